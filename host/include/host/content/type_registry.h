@@ -1,0 +1,151 @@
+#pragma once
+// The type registry: one TypeInfo per component or asset class, declared once and used for
+// creating from content, cloning, validation, execution order and calls by name.
+//
+// A class describes itself with a static Describe(TypeBuilder<Self>&):
+//
+//   class Mover : public host::Component {
+//    public:
+//     float speed = 2.0f;                       // the default is the value at construction
+//     host::Ref<host::Transform> target;
+//     void Jump();
+//     static void Describe(host::TypeBuilder<Mover>& t) {
+//       t.Field("speed", &Mover::speed);
+//       t.Field("target", &Mover::target);
+//       t.Call("Jump", &Mover::Jump);            // callable by name (delayed calls, animation events)
+//       t.Order(-10);                            // execution order: lower runs first in each phase
+//     }
+//   };
+//   host::Types().Register<Mover>("Mover");            // or Register<Derived, Base>("Derived")
+//
+// Fields of a registered base class are inherited (base fields first); calls too. Execution order
+// is per class and not inherited.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "host/content/field.h"
+#include "host/scene/object.h"
+
+namespace host {
+
+class Component;
+class Asset;
+
+// The per-step hooks a component class overrides; classes that override none of a phase's hook
+// are never visited in that phase.
+enum PhaseBits : std::uint32_t {
+  kPhaseUpdate = 1U << 0U,
+  kPhaseLateUpdate = 1U << 1U,
+  kPhaseFixedUpdate = 1U << 2U,
+};
+
+class TypeInfo {
+ public:
+  enum class Kind { Component, Asset };
+
+  const std::string& name() const { return name_; }
+  Kind kind() const { return kind_; }
+  const TypeInfo* base() const { return base_; }
+  int executionOrder() const { return order_; }
+  std::uint32_t phases() const { return phases_; }
+  bool IsAbstract() const { return !create_; }
+  // True when this type is `other` or derives from it.
+  bool IsA(const TypeInfo& other) const;
+
+  // Every field, inherited ones first.
+  const std::vector<const FieldInfo*>& AllFields() const;
+  const FieldInfo* FindField(std::string_view fieldName) const;
+
+  // Calls a registered operation by name; false when this type (and its bases) has none.
+  bool InvokeCall(Object& target, std::string_view callName) const;
+  bool HasCall(std::string_view callName) const;
+
+  // A new default-constructed instance; nullptr for abstract types.
+  std::unique_ptr<Object> Create() const { return create_ ? create_() : nullptr; }
+
+  // Copies every declared field from src to dst (both of this type), remapping references.
+  void CopyFields(Object& dst, const Object& src, const RemapTable& remap) const;
+
+ private:
+  template <class T>
+  friend class TypeBuilder;
+  friend class TypeRegistry;
+
+  std::string name_;
+  Kind kind_ = Kind::Component;
+  const TypeInfo* base_ = nullptr;
+  int order_ = 0;
+  std::uint32_t phases_ = 0;
+  std::function<std::unique_ptr<Object>()> create_;
+  std::vector<FieldInfo> ownFields_;
+  std::unordered_map<std::string, std::function<void(Object&)>> calls_;
+  mutable std::vector<const FieldInfo*> allFields_;
+  mutable bool allFieldsBuilt_ = false;
+};
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  // A design-time setting. M is any type with FieldTraits (see field.h).
+  template <class C, class M>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& Field(std::string name, M C::*member) {
+    info_.ownFields_.push_back(MakeField<T, M>(std::move(name), static_cast<M T::*>(member)));
+    return *this;
+  }
+
+  // An operation callable by name.
+  template <class C>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& Call(const std::string& name, void (C::*method)()) {
+    info_.calls_[name] = [method](Object& o) { (static_cast<T&>(o).*method)(); };
+    return *this;
+  }
+
+  TypeBuilder& Order(int executionOrder) {
+    info_.order_ = executionOrder;
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+class TypeRegistry {
+ public:
+  // Registers T under `name`. Base, when given, must be registered already. Registering the same
+  // class twice returns the first registration.
+  template <class T, class Base = void>
+  TypeInfo& Register(std::string name);
+
+  // The registration of T; registers it under its C++ name when it has none yet (tests, tools).
+  template <class T>
+  const TypeInfo& Get();
+
+  const TypeInfo* Find(std::string_view name) const;
+  const TypeInfo* Find(std::type_index type) const;
+  std::vector<const TypeInfo*> All() const;
+
+ private:
+  TypeInfo& Insert(std::type_index type, std::string name, TypeInfo::Kind kind);
+  static std::string Demangle(const char* name);
+
+  std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType_;
+  std::unordered_map<std::string, TypeInfo*> byName_;
+};
+
+// The process-wide registry (type information is static, like RTTI).
+TypeRegistry& Types();
+
+}  // namespace host
+
+#include "host/content/type_registry_impl.h"

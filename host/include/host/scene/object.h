@@ -1,0 +1,71 @@
+#pragma once
+// Object: the base of everything that can be destroyed while others still point at it (scene
+// objects, transforms, components, assets). Ref<T> is the weak reference to one: it reads as
+// none (nullptr) once the object is gone, never as a dangling pointer.
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+
+namespace host {
+
+class Object {
+ public:
+  Object() : life_(std::make_shared<char>(0)) {}
+  virtual ~Object() = default;
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  // The token weak references watch; it dies with the object.
+  const std::shared_ptr<char>& LifeToken() const { return life_; }
+
+ private:
+  std::shared_ptr<char> life_;
+};
+
+// Weak reference to an Object, or to an interface implemented by one.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+  Ref(T* p) { Reset(p); }  // NOLINT(google-explicit-constructor)
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& o) {  // NOLINT(google-explicit-constructor)
+    Reset(o.Get());
+  }
+
+  // The object, or nullptr when it was never set or has been destroyed.
+  T* Get() const { return life_.expired() ? nullptr : ptr_; }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  operator T*() const { return Get(); }  // NOLINT(google-explicit-constructor)
+
+  // The Object behind the reference (for remapping clones); nullptr when none.
+  Object* GetObject() const { return life_.expired() ? nullptr : obj_; }
+
+  void Reset(T* p = nullptr) {
+    ptr_ = p;
+    obj_ = nullptr;
+    life_.reset();
+    if (p == nullptr) return;
+    if constexpr (std::is_base_of_v<Object, T>) {
+      obj_ = p;
+    } else {
+      obj_ = dynamic_cast<Object*>(p);
+    }
+    if (obj_ != nullptr) life_ = obj_->LifeToken();
+  }
+
+  friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+  friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+  friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
+
+ private:
+  T* ptr_ = nullptr;
+  Object* obj_ = nullptr;
+  std::weak_ptr<char> life_;
+};
+
+}  // namespace host

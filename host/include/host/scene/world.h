@@ -1,0 +1,247 @@
+#pragma once
+// World: one running game. It owns the scene objects (and templates), time, the random source,
+// routines, delayed calls and tweens, and runs frames in this order:
+//
+//   1. time advances (scaled delta clamped to maximumDeltaTime; time scale 0 freezes scaled time)
+//   2. fixed steps, as many as the accumulated scaled time holds; each: pending Start steps,
+//      FixedUpdate of every component, then each system's simulation and its trigger/contact
+//      notifications
+//   3. systems sample input and dispatch pointer events
+//   4. pending Start steps, then Update
+//   5. routines resume (one-frame waits, timed waits, condition waits); due delayed calls run
+//   6. tweens advance and complete
+//   7. LateUpdate; systems' late step (the camera brain picks the view)
+//   8. systems render; deferred destructions run (children first)
+//
+// Hierarchy walks copy what they visit first, so hooks may create, destroy, activate or re-parent
+// objects freely; components created during a phase join its walk from the next frame.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/quaternion.h"
+#include "host/core/random.h"
+#include "host/core/vector3.h"
+#include "host/routine/routine.h"
+#include "host/scene/component.h"
+#include "host/scene/game_object.h"
+#include "host/time/delayed_calls.h"
+#include "host/time/time.h"
+#include "host/tween/tween.h"
+
+namespace host {
+
+// A host service that takes part in the frame (physics, input, user interface, rendering).
+// Every hook is optional. Systems run in the order they were added.
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  virtual void Simulate(float /*fixedDeltaTime*/) {}  // after FixedUpdate, per physics step
+  virtual void AfterSimulate() {}                     // trigger and contact notifications
+  virtual void SampleInput() {}                       // phase 3
+  virtual void DispatchPointer() {}                   // phase 3, after SampleInput
+  virtual void LateStep() {}                          // phase 7, after LateUpdate
+  virtual void Render() {}                            // phase 8
+  // An object is about to be destroyed (after its components' OnDestroy).
+  virtual void OnObjectDestroyed(GameObject& /*go*/) {}
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+  RoutineScheduler& routines() { return routines_; }
+  DelayedCalls& delayedCalls() { return delayedCalls_; }
+  TweenManager& tweens() { return tweens_; }
+
+  // Systems are not owned; remove them before they die.
+  void AddSystem(WorldSystem* system);
+  void RemoveSystem(WorldSystem* system);
+
+  // A new active object in the scene (at the root, or under `parent` keeping local values zero).
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  // A new template object: outside the scene, no lifecycle steps; a source for clones.
+  GameObject* CreateTemplate(std::string name);
+
+  // Clones `original` (a template or a live object) with its hierarchy: names, tags, layers,
+  // active flags, local placement, components with their enabled flags and declared fields.
+  // References inside the copied hierarchy are remapped to the copy; others are kept. The clone
+  // goes under `parent` with the original's local placement (or at the root with its world
+  // placement). Its creation steps run inside this call when it is active in the hierarchy.
+  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+  // The same, placed at a world position and rotation.
+  GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                          Transform* parent = nullptr);
+  // Clones the component's object and returns the clone's counterpart of that component.
+  template <class T>
+  T* Instantiate(const T& original, Transform* parent = nullptr) {
+    return static_cast<T*>(CloneComponentOwner(original, parent));
+  }
+
+  // Destruction at the end of the current frame (disabled and destroyed steps, children first).
+  void Destroy(GameObject* go);
+  void Destroy(Component* c);
+  // Destruction now: for tools and teardown, not for code inside a running hook of that object.
+  void DestroyImmediate(GameObject* go);
+  // Objects marked here survive UnloadScene.
+  void DontDestroyOnLoad(GameObject* go);
+  // Destroys (deferred) every scene root not marked with DontDestroyOnLoad.
+  void UnloadScene();
+
+  // Scene-wide lookups (templates are never included).
+  GameObject* FindWithTag(std::string_view tag) const;  // active objects only
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  GameObject* Find(std::string_view name) const;  // active object by name, or by "a/b" root path
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  const std::vector<GameObject*>& rootObjects() const { return roots_; }
+  std::size_t objectCount() const { return objects_.size(); }
+
+  // True while `go` runs its destruction steps.
+  bool IsDestroying(const GameObject& go) const { return go.destroying_; }
+
+  // Runs one frame that took `realDelta` real seconds.
+  void Step(double realDelta);
+  // Sends OnApplicationPause(paused) to every active and enabled component (when it changes).
+  void SetPaused(bool paused);
+  bool paused() const { return paused_; }
+  // Sends OnApplicationQuit to every active and enabled component and asks the app loop to stop.
+  void Quit();
+  bool quitRequested() const { return quitRequested_; }
+
+  // Groups creation steps: inside a batch, components that become active wait; when the last
+  // batch closes their creation steps run ordered by execution order, then creation order.
+  class Batch {
+   public:
+    explicit Batch(World& w) : w_(w) { ++w_.batchDepth_; }
+    ~Batch() { w_.EndBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    World& w_;
+  };
+
+  // Content loading support: turns a staged template hierarchy into live scene objects (the
+  // caller holds a Batch). `root` must be a template root.
+  void PromoteToScene(GameObject* root, Transform* parent = nullptr);
+  // Clones without running creation steps; the copy stays a template when `asTemplate`.
+  GameObject* CloneHierarchy(const GameObject& original, Transform* parent, bool asTemplate,
+                             RemapTable* remapOut = nullptr);
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+
+  void Register(GameObject* go);
+  void OnComponentAdded(Component& c);
+  void SetComponentEnabled(Component& c, bool enabled);
+  void SetObjectActive(GameObject& go, bool active);
+  void OnParentChanged(GameObject& go, Transform* oldParent);
+  // Recomputes activeInHierarchy below `go` and runs the steps that follow from the changes.
+  void RefreshActivation(GameObject& go);
+  void Activate(Component& c);
+  void Deactivate(Component& c);
+  void Awaken(Component& c);
+  void EndBatch();
+  void FlushStarts();
+  void RunPhase(std::uint32_t phase);
+  void AddToPhases(Component& c);
+  void RemoveFromPhases(Component& c);
+  void DestroyNow(GameObject& go, bool detach);
+  void DestroyComponentNow(Component& c);
+  void RunDestructions();
+  Component* CloneComponentOwner(const Component& original, Transform* parent);
+  template <class F>
+  void ForEachSceneObject(bool includeInactive, F&& f) const;
+
+  Time time_;
+  Random random_;
+  RoutineScheduler routines_;
+  DelayedCalls delayedCalls_;
+  TweenManager tweens_;
+  std::vector<WorldSystem*> systems_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;  // every object, templates included
+  std::vector<GameObject*> roots_;                    // scene roots in creation order
+  std::uint64_t nextSeq_ = 1;
+
+  int batchDepth_ = 0;
+  std::vector<Ref<Component>> pendingAwake_;
+  std::vector<Ref<Component>> pendingStart_;
+
+  struct PhaseEntry {
+    int order;
+    std::uint64_t seq;
+    Component* component;  // null: removed during a walk
+  };
+  struct PhaseList {
+    std::vector<PhaseEntry> items;  // ordered by (execution order, creation order)
+    std::vector<PhaseEntry> pending;  // added during a walk
+    bool walking = false;
+    bool hasHoles = false;
+  };
+  PhaseList update_, lateUpdate_, fixedUpdate_;
+  PhaseList& List(std::uint32_t phase);
+
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+  bool paused_ = false;
+  bool quitRequested_ = false;
+  bool tearingDown_ = false;
+};
+
+template <class F>
+void World::ForEachSceneObject(bool includeInactive, F&& f) const {
+  std::vector<const GameObject*> stack(roots_.rbegin(), roots_.rend());
+  while (!stack.empty()) {
+    const GameObject* go = stack.back();
+    stack.pop_back();
+    if (go->isPendingDestroy() || (!includeInactive && !go->activeInHierarchy())) continue;
+    if (!f(go)) return;
+    const auto& ch = go->transform().children();
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+}
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+  T* found = nullptr;
+  ForEachSceneObject(includeInactive, [&](const GameObject* go) {
+    for (const auto& c : go->components()) {
+      if (c->isPendingDestroy() || (!includeInactive && !c->enabled())) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        found = t;
+        return false;
+      }
+    }
+    return true;
+  });
+  return found;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  ForEachSceneObject(includeInactive, [&](const GameObject* go) {
+    for (const auto& c : go->components()) {
+      if (c->isPendingDestroy() || (!includeInactive && !c->enabled())) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return true;
+  });
+  return out;
+}
+
+}  // namespace host

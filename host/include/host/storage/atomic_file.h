@@ -1,0 +1,48 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file writes. Every file the game writes goes through
+// WriteFileAtomic, so a kill at any moment leaves either the old or the new contents, never a mix.
+//
+// These primitives return errors and do not log: the caller knows what a failure means for the
+// player and writes the one log line.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "host/core/result.h"
+
+namespace host {
+
+// Replaces `path` with `bytes` durably: temporary file in the same folder, write, fsync, rename
+// over the target, fsync the folder. On failure the old file is untouched and no temporary is
+// left ("storage.write_failed"). Does not create missing folders.
+Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// The whole file as bytes. "storage.not_found" when it does not exist, "storage.read_failed" when
+// it exists but cannot be read (permissions, not a regular file, I/O error).
+Result<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// True when `path` names a regular file (after following symbolic links).
+bool FileExists(const std::filesystem::path& path);
+
+// Removes a file; a missing file is success. "storage.delete_failed" otherwise.
+Status DeleteFile(const std::filesystem::path& path);
+
+// Creates the folder and its parents when missing. "storage.folder_failed" when it cannot, or
+// when something other than a folder is in the way.
+Status EnsureFolder(const std::filesystem::path& path);
+
+// Test seam: makes WriteFileAtomic fail on purpose at a chosen stage, cleaning up exactly as a real
+// failure would. The fault stays in force until it is set back to Stage::None.
+struct AtomicWriteFault {
+  enum class Stage {
+    None,
+    AfterBytes,    // `afterBytes` bytes reach the temporary file, then the next write fails
+    BeforeRename,  // everything is written and synced, then the rename fails
+  };
+  Stage stage = Stage::None;
+  std::size_t afterBytes = 0;
+};
+void SetAtomicWriteFaultForTests(AtomicWriteFault fault);
+
+}  // namespace host

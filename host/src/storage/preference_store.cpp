@@ -1,0 +1,300 @@
+#include "host/storage/preference_store.h"
+
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "host/core/log.h"
+#include "host/storage/atomic_file.h"
+#include "host/storage/data_folder.h"
+
+namespace host {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kFormatVersion = 1;
+
+// The JSON writer throws on invalid UTF-8; ask it rather than keep a second definition of valid.
+bool IsStorableText(std::string_view text) {
+  try {
+    static_cast<void>(json(text).dump());
+    return true;
+  } catch (const json::exception&) {
+    return false;
+  }
+}
+
+// Bitwise for floats, so -0 replacing 0 still reaches the file.
+bool SameValue(const PreferenceStore::Value& a, const PreferenceStore::Value& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* f = std::get_if<float>(&a)) {
+    return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  }
+  return a == b;
+}
+
+Error Corrupt(std::string what) { return Error{"prefs.corrupt", std::move(what)}; }
+
+Result<PreferenceStore::Value> ParseEntry(const std::string& key, const json& entry) {
+  if (!entry.is_object() || entry.size() != 2 || !entry.contains("t") || !entry.contains("v")) {
+    return Corrupt(fmt::format("entry \"{}\" is not an object with exactly \"t\" and \"v\"", key));
+  }
+  const json& type = entry["t"];
+  const json& v = entry["v"];
+  if (type == "int") {
+    if (v.is_number_unsigned()) {
+      if (v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+        return PreferenceStore::Value(static_cast<std::int32_t>(v.get<std::uint64_t>()));
+      }
+    } else if (v.is_number_integer()) {
+      const std::int64_t n = v.get<std::int64_t>();
+      if (n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max()) {
+        return PreferenceStore::Value(static_cast<std::int32_t>(n));
+      }
+    }
+    return Corrupt(fmt::format("entry \"{}\" is not a 32-bit integer", key));
+  }
+  if (type == "float") {
+    if (v.is_number()) {
+      const double d = v.get<double>();
+      if (std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())) {
+        return PreferenceStore::Value(static_cast<float>(d));
+      }
+    }
+    return Corrupt(fmt::format("entry \"{}\" is not a finite 32-bit float", key));
+  }
+  if (type == "string") {
+    if (v.is_string()) return PreferenceStore::Value(v.get<std::string>());
+    return Corrupt(fmt::format("entry \"{}\" is not a string", key));
+  }
+  return Corrupt(fmt::format("entry \"{}\" has an unknown type", key));
+}
+
+std::string UtcStamp() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  const std::size_t n = std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return std::string(text, n);
+}
+
+// Anything there, even a dangling link; when the answer is unknown, assume taken.
+bool PathTaken(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+Result<PreferenceStore::Values> PreferenceStore::Parse(std::string_view bytes) {
+  const json doc = json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) return Corrupt("not valid JSON");
+  if (!doc.is_object()) return Corrupt("the top level is not an object");
+  for (const auto& [name, unused] : doc.items()) {
+    if (name != "version" && name != "values") return Corrupt(fmt::format("unknown field \"{}\"", name));
+  }
+  const auto version = doc.find("version");
+  if (version == doc.end() || !version->is_number_integer() || *version != kFormatVersion) {
+    return Corrupt(fmt::format("\"version\" is missing or not {}", kFormatVersion));
+  }
+  const auto entries = doc.find("values");
+  if (entries == doc.end() || !entries->is_object()) return Corrupt("\"values\" is missing or not an object");
+
+  Values values;
+  for (const auto& [key, entry] : entries->items()) {
+    Result<Value> value = ParseEntry(key, entry);
+    if (!value) return value.error();
+    values.emplace(key, std::move(value).value());
+  }
+  return values;
+}
+
+std::string PreferenceStore::Serialize(const Values& values) {
+  json entries = json::object();
+  for (const auto& [key, value] : values) {
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+      entries[key] = {{"t", "int"}, {"v", *i}};
+    } else if (const auto* f = std::get_if<float>(&value)) {
+      // Widening is exact and the writer prints doubles so they read back identically.
+      entries[key] = {{"t", "float"}, {"v", static_cast<double>(*f)}};
+    } else {
+      entries[key] = {{"t", "string"}, {"v", std::get<std::string>(value)}};
+    }
+  }
+  const json doc = {{"version", kFormatVersion}, {"values", std::move(entries)}};
+  return doc.dump(2) + "\n";
+}
+
+Status PreferenceStore::Load() {
+  values_.clear();
+  unsaved_ = false;
+  writeBlocked_ = false;
+
+  Result<std::string> bytes = ReadWholeFile(file_);
+  if (!bytes) {
+    if (bytes.error().code == "storage.not_found") return Status::Ok();
+    MoveAside(bytes.error().message);
+    return Corrupt(bytes.error().message);
+  }
+  Result<Values> parsed = Parse(bytes.value());
+  if (!parsed) {
+    const std::string reason = fmt::format("{}: {}", file_.string(), parsed.error().message);
+    MoveAside(reason);
+    return Corrupt(reason);
+  }
+  values_ = std::move(parsed).value();
+  return Status::Ok();
+}
+
+void PreferenceStore::MoveAside(const std::string& reason) {
+  const std::string stamp = UtcStamp();
+  std::filesystem::path aside = file_;
+  aside += ".corrupt-" + stamp;
+  for (int n = 1; n < 100 && PathTaken(aside); ++n) {
+    aside = file_;
+    aside += fmt::format(".corrupt-{}-{}", stamp, n);
+  }
+  std::error_code ec;
+  std::filesystem::rename(file_, aside, ec);
+  if (!ec) {
+    Log::Warning("prefs.corrupt: {}; kept as {}, starting with no preferences", reason, aside.string());
+    return;
+  }
+  // Whatever is there may still be worth recovering by hand: do not write over it.
+  writeBlocked_ = PathTaken(file_);
+  Log::Warning("prefs.corrupt: {}; could not move it aside ({}), starting with no preferences{}", reason,
+               ec.message(), writeBlocked_ ? " and not saving over it" : "");
+}
+
+std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+  const auto it = values_.find(key);
+  const auto* v = it == values_.end() ? nullptr : std::get_if<std::int32_t>(&it->second);
+  return v != nullptr ? *v : defaultValue;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+  const auto it = values_.find(key);
+  const auto* v = it == values_.end() ? nullptr : std::get_if<float>(&it->second);
+  return v != nullptr ? *v : defaultValue;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  const auto it = values_.find(key);
+  const auto* v = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+  return v != nullptr ? *v : std::string(defaultValue);
+}
+
+void PreferenceStore::SetInt(std::string_view key, std::int32_t value) { Put(key, value); }
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+  if (!std::isfinite(value)) {
+    Log::Warning("prefs.bad_value: \"{}\" not set: {} cannot be stored", key, value);
+    return;
+  }
+  Put(key, value);
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+  if (!IsStorableText(value)) {
+    Log::Warning("prefs.bad_value: \"{}\" not set: the string is not valid UTF-8", key);
+    return;
+  }
+  Put(key, std::string(value));
+}
+
+void PreferenceStore::Put(std::string_view key, Value value) {
+  if (!IsStorableText(key)) {
+    Log::Warning("prefs.bad_value: a key that is not valid UTF-8 was not set");
+    return;
+  }
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    values_.emplace(std::string(key), std::move(value));
+  } else if (!SameValue(it->second, value)) {
+    it->second = std::move(value);
+  } else if (!unsaved_) {
+    return;
+  }
+  SaveAfterChange();
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  SaveAfterChange();
+}
+
+void PreferenceStore::DeleteAll() {
+  values_.clear();
+  SaveAfterChange();
+}
+
+Status PreferenceStore::Save() {
+  if (writeBlocked_) {
+    Log::Warning("prefs.write_failed: {} holds an unreadable file that could not be moved aside; "
+                 "preferences are kept in memory only", file_.string());
+    unsaved_ = true;
+    return Status::Fail("prefs.write_failed", fmt::format("{} is protected", file_.string()));
+  }
+  Status written = WriteFileAtomic(file_, Serialize(values_));
+  unsaved_ = !written.ok();
+  if (!written) {
+    Log::Warning("prefs.write_failed: {}; preferences are kept in memory", written.error().message);
+  }
+  return written;
+}
+
+void PreferenceStore::SaveAfterChange() { static_cast<void>(Save()); }
+
+namespace {
+
+struct PreferencesState {
+  std::filesystem::path fileOverride;
+  std::unique_ptr<PreferenceStore> store;
+  bool bound = false;
+};
+
+PreferencesState& GlobalPreferences() {
+  static PreferencesState state;
+  return state;
+}
+
+}  // namespace
+
+PreferenceStore& Preferences() {
+  PreferencesState& s = GlobalPreferences();
+  if (!s.bound) {
+    PreferenceStore fresh(s.fileOverride.empty() ? DataFolder::PathFor("prefs.json") : s.fileOverride);
+    if (s.store) {
+      *s.store = std::move(fresh);
+    } else {
+      s.store = std::make_unique<PreferenceStore>(std::move(fresh));
+    }
+    s.bound = true;
+    static_cast<void>(s.store->Load());  // a corrupt file was logged and moved aside; start empty
+  }
+  return *s.store;
+}
+
+void SetPreferencesFileForTests(std::filesystem::path file) {
+  PreferencesState& s = GlobalPreferences();
+  s.fileOverride = std::move(file);
+  s.bound = false;
+}
+
+}  // namespace host

@@ -1,0 +1,608 @@
+// Storage: atomic files, the data folder, the preference store and content paths.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "host/core/log.h"
+#include "host/storage/atomic_file.h"
+#include "host/storage/data_folder.h"
+#include "host/storage/preference_store.h"
+#include "host/storage/resources.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    static std::atomic<int> counter{0};
+    path_ = fs::temp_directory_path() / fmt::format("host-storage-{}-{}", ::getpid(), counter++);
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+  fs::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+// Collects log lines while alive.
+class LogCapture {
+ public:
+  LogCapture() : token_(Log::AddSink([this](LogLevel, std::string_view text) { lines_.emplace_back(text); })) {}
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  ~LogCapture() { Log::RemoveSink(token_); }
+  int CountStartingWith(std::string_view code) const {
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                          [&](const std::string& line) { return line.starts_with(code); }));
+  }
+
+ private:
+  int token_;
+  std::vector<std::string> lines_;
+};
+
+// Clears any injected write fault when the test ends, even on a failed assertion.
+struct FaultReset {
+  ~FaultReset() { SetAtomicWriteFaultForTests({}); }
+};
+
+std::set<std::string> Listing(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+std::string Read(const fs::path& file) {
+  Result<std::string> bytes = ReadWholeFile(file);
+  EXPECT_TRUE(bytes.ok()) << bytes.error().message;
+  return bytes ? bytes.value() : std::string();
+}
+
+void Write(const fs::path& file, std::string_view bytes) {
+  Status written = WriteFileAtomic(file, bytes);
+  ASSERT_TRUE(written.ok()) << written.error().message;
+}
+
+// Runs `body` in a forked child and returns its exit code (-1 when it did not exit normally).
+template <class F>
+int RunInChild(F body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Atomic files
+
+TEST(AtomicFileTest, RoundTripsAnyBytesAndLeavesNoTemporaries) {
+  TempFolder dir;
+  const fs::path file = dir / "data.bin";
+  const std::string binary("\0\x01\xff\r\n\"{}", 8);
+  // Each write replaces the previous one, including a long file by a shorter one.
+  for (const std::string& bytes : {std::string(300'000, 'x'), binary, std::string(), std::string("short")}) {
+    Write(file, bytes);
+    EXPECT_EQ(Read(file), bytes);
+    EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"data.bin"});
+  }
+}
+
+TEST(AtomicFileTest, FailedWriteKeepsOldFileAndRemovesTemporary) {
+  TempFolder dir;
+  FaultReset reset;
+  const fs::path file = dir / "save.json";
+  const std::string newBytes = "new contents, longer than the old ones";
+  Write(file, "old");
+
+  const AtomicWriteFault faults[] = {
+      {AtomicWriteFault::Stage::AfterBytes, 0},
+      {AtomicWriteFault::Stage::AfterBytes, 5},
+      {AtomicWriteFault::Stage::AfterBytes, newBytes.size()},
+      {AtomicWriteFault::Stage::BeforeRename, 0},
+  };
+  for (const AtomicWriteFault& fault : faults) {
+    SCOPED_TRACE(fmt::format("stage {} after {} bytes", static_cast<int>(fault.stage), fault.afterBytes));
+    SetAtomicWriteFaultForTests(fault);
+    Status written = WriteFileAtomic(file, newBytes);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().code, "storage.write_failed");
+    EXPECT_NE(written.error().message.find(file.string()), std::string::npos) << written.error().message;
+    EXPECT_EQ(Read(file), "old");
+    EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"save.json"});
+  }
+
+  SetAtomicWriteFaultForTests({});
+  Write(file, newBytes);
+  EXPECT_EQ(Read(file), newBytes);
+}
+
+TEST(AtomicFileTest, WriteWhereNoFileCanBeCreatedFailsCleanly) {
+  TempFolder dir;
+  Write(dir / "plain", "x");
+  for (const fs::path& target : {dir / "missing/file.json", dir / "plain/file.json"}) {
+    Status written = WriteFileAtomic(target, "bytes");
+    ASSERT_FALSE(written.ok()) << target;
+    EXPECT_EQ(written.error().code, "storage.write_failed");
+  }
+  EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"plain"});
+}
+
+TEST(AtomicFileTest, WriteIntoReadOnlyFolderFailsAndKeepsOldFile) {
+  TempFolder dir;
+  const fs::path folder = dir / "locked";
+  fs::create_directory(folder);
+  Write(folder / "file", "old");
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+  // Root writes through folder permissions, so as root the attempt runs as an unprivileged user.
+  auto attempt = [&]() -> int {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) return 2;
+    Status written = WriteFileAtomic(folder / "file", "new");
+    if (written.ok() || written.error().code != "storage.write_failed") return 1;
+    return 0;
+  };
+  const int outcome = ::geteuid() == 0 ? RunInChild(attempt) : attempt();
+  if (outcome == 2) GTEST_SKIP() << "cannot drop root privileges here";
+  EXPECT_EQ(outcome, 0);
+  EXPECT_EQ(Read(folder / "file"), "old");
+  EXPECT_EQ(Listing(folder), std::set<std::string>{"file"});
+}
+
+TEST(AtomicFileTest, ReadReportsMissingAndUnreadableApart) {
+  TempFolder dir;
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);  // must be refused, not block the read
+  Write(dir / "plain", "x");
+
+  const struct {
+    const char* name;
+    const char* code;
+  } cases[] = {
+      {"nothing", "storage.not_found"},
+      {"plain/below", "storage.not_found"},
+      {"folder", "storage.read_failed"},
+      {"fifo", "storage.read_failed"},
+  };
+  for (const auto& c : cases) {
+    Result<std::string> bytes = ReadWholeFile(dir / c.name);
+    ASSERT_FALSE(bytes.ok()) << c.name;
+    EXPECT_EQ(bytes.error().code, c.code) << c.name;
+    EXPECT_FALSE(FileExists(dir / c.name)) << c.name;
+  }
+  EXPECT_TRUE(FileExists(dir / "plain"));
+}
+
+TEST(AtomicFileTest, DeleteAndEnsureFolder) {
+  TempFolder dir;
+  Write(dir / "plain", "x");
+  EXPECT_TRUE(DeleteFile(dir / "plain").ok());
+  EXPECT_FALSE(FileExists(dir / "plain"));
+  EXPECT_TRUE(DeleteFile(dir / "plain").ok()) << "a missing file is already deleted";
+  EXPECT_EQ(DeleteFile(dir.path()).error().code, "storage.delete_failed");
+
+  EXPECT_TRUE(EnsureFolder(dir / "a/b/c").ok());
+  EXPECT_TRUE(fs::is_directory(dir / "a/b/c"));
+  EXPECT_TRUE(EnsureFolder(dir / "a/b/c").ok());
+  Write(dir / "file", "x");
+  EXPECT_EQ(EnsureFolder(dir / "file").error().code, "storage.folder_failed");
+  EXPECT_EQ(EnsureFolder(dir / "file/below").error().code, "storage.folder_failed");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data folder
+
+// Sets or unsets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(DataFolderTest, DesktopDefaultFollowsXdgThenHome) {
+  const struct {
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  } cases[] = {
+      {"/xdg", "/home/u", "/xdg/game"},
+      {"", "/home/u", "/home/u/.local/share/game"},
+      {"relative/xdg", "/home/u", "/home/u/.local/share/game"},  // XDG ignores relative values
+      {nullptr, "/home/u", "/home/u/.local/share/game"},
+      {nullptr, nullptr, "game-data"},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(DataFolder::DefaultForApp("game"), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
+  }
+}
+
+TEST(DataFolderTest, GetCreatesChosenOrDefaultFolder) {
+  TempFolder dir;
+  ScopedEnv xdg("XDG_DATA_HOME", (dir / "xdg").c_str());
+
+  DataFolder::Set(dir / "chosen/deeper");
+  EXPECT_EQ(DataFolder::Get(), dir / "chosen/deeper");
+  EXPECT_TRUE(fs::is_directory(dir / "chosen/deeper"));
+  EXPECT_EQ(DataFolder::PathFor("prefs.json"), dir / "chosen/deeper/prefs.json");
+
+  DataFolder::Set({});
+  DataFolder::SetAppName("someapp");
+  EXPECT_EQ(DataFolder::Get(), dir / "xdg/someapp");
+  EXPECT_TRUE(fs::is_directory(dir / "xdg/someapp"));
+
+  // A backend's provider replaces the desktop default, for DefaultForApp and Get alike.
+  DataFolder::SetDefaultProvider([&](std::string_view app) { return dir / "provided" / app; });
+  EXPECT_EQ(DataFolder::DefaultForApp("x"), dir / "provided/x");
+  EXPECT_EQ(DataFolder::Get(), dir / "provided/someapp");
+  EXPECT_TRUE(fs::is_directory(dir / "provided/someapp"));
+
+  DataFolder::SetDefaultProvider({});
+  EXPECT_EQ(DataFolder::DefaultForApp("x"), dir / "xdg/x");
+  DataFolder::SetAppName("stampgame");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preference store
+
+TEST(PreferenceStoreTest, RoundTripsValuesExactly) {
+  TempFolder dir;
+  const fs::path file = dir / "prefs.json";
+  {
+    PreferenceStore prefs(file);
+    ASSERT_TRUE(prefs.Load().ok()) << "a missing file is an empty store";
+    EXPECT_TRUE(prefs.values().empty());
+    prefs.SetInt("max", std::numeric_limits<std::int32_t>::max());
+    prefs.SetInt("min", std::numeric_limits<std::int32_t>::min());
+    prefs.SetFloat("tenth", 0.1f);
+    prefs.SetFloat("negzero", -0.0f);
+    prefs.SetFloat("big", FLT_MAX);
+    prefs.SetFloat("tiny", std::numeric_limits<float>::denorm_min());
+    prefs.SetString("text", "Grüße \"quoted\"\n\\");
+    prefs.SetString("empty", "");
+    prefs.SetInt("", 5);
+  }
+  PreferenceStore again(file);
+  ASSERT_TRUE(again.Load().ok());
+  EXPECT_EQ(again.GetInt("max"), std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(again.GetInt("min"), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(again.GetFloat("tenth"), 0.1f);
+  EXPECT_TRUE(std::signbit(again.GetFloat("negzero", 1.0f)));
+  EXPECT_EQ(again.GetFloat("big"), FLT_MAX);
+  EXPECT_EQ(again.GetFloat("tiny"), std::numeric_limits<float>::denorm_min());
+  EXPECT_EQ(again.GetString("text"), "Grüße \"quoted\"\n\\");
+  EXPECT_TRUE(again.HasKey("empty"));
+  EXPECT_EQ(again.GetString("empty", "default"), "");
+  EXPECT_EQ(again.GetInt(""), 5);
+  EXPECT_EQ(again.values().size(), 9u);
+
+  // The file is written in one stable order, so an unchanged store gives identical bytes.
+  const std::string text = Read(file);
+  EXPECT_EQ(text, PreferenceStore::Serialize(again.values()));
+  EXPECT_LT(text.find("\"big\""), text.find("\"max\""));
+  EXPECT_LT(text.find("\"max\""), text.find("\"tiny\""));
+}
+
+TEST(PreferenceStoreTest, TypesAreKeptAndChangesPersist) {
+  TempFolder dir;
+  const fs::path file = dir / "prefs.json";
+  PreferenceStore prefs(file);
+  ASSERT_TRUE(prefs.Load().ok());
+  prefs.SetFloat("volume", 0.5f);
+  prefs.SetString("name", "3");
+  prefs.SetInt("level", 3);
+  prefs.SetInt("coins", 10);
+
+  EXPECT_EQ(prefs.GetInt("volume", -1), -1);
+  EXPECT_EQ(prefs.GetString("volume", "d"), "d");
+  EXPECT_EQ(prefs.GetInt("name", -1), -1);
+  EXPECT_EQ(prefs.GetFloat("level", -1.0f), -1.0f);
+  EXPECT_EQ(prefs.GetInt("missing", 42), 42);
+  EXPECT_FALSE(prefs.HasKey("missing"));
+
+  prefs.SetInt("volume", 7);  // a set replaces a value of any type
+  prefs.DeleteKey("name");
+  prefs.DeleteKey("never there");
+  {
+    PreferenceStore reread(file);
+    ASSERT_TRUE(reread.Load().ok());
+    EXPECT_EQ(reread.GetInt("volume"), 7);
+    EXPECT_FALSE(reread.HasKey("name"));
+    EXPECT_EQ(reread.GetInt("level"), 3);
+  }
+  prefs.DeleteAll();
+  PreferenceStore reread(file);
+  ASSERT_TRUE(reread.Load().ok());
+  EXPECT_TRUE(reread.values().empty());
+}
+
+TEST(PreferenceStoreTest, FailedWriteKeepsValueInMemoryAndRetries) {
+  TempFolder dir;
+  FaultReset reset;
+  LogCapture log;
+  const fs::path file = dir / "prefs.json";
+  PreferenceStore prefs(file);
+  ASSERT_TRUE(prefs.Load().ok());
+  prefs.SetInt("level", 1);
+
+  SetAtomicWriteFaultForTests({AtomicWriteFault::Stage::BeforeRename, 0});
+  prefs.SetInt("level", 2);
+  EXPECT_EQ(prefs.GetInt("level"), 2);
+  EXPECT_EQ(log.CountStartingWith("prefs.write_failed"), 1);
+  EXPECT_EQ(PreferenceStore::Parse(Read(file)).value().count("level"), 1u);
+  EXPECT_EQ(std::get<std::int32_t>(PreferenceStore::Parse(Read(file)).value().at("level")), 1);
+
+  // Setting the same value again must still reach the file once writing works.
+  SetAtomicWriteFaultForTests({});
+  prefs.SetInt("level", 2);
+  PreferenceStore reread(file);
+  ASSERT_TRUE(reread.Load().ok());
+  EXPECT_EQ(reread.GetInt("level"), 2);
+}
+
+TEST(PreferenceStoreTest, RefusesValuesTheFileCannotHold) {
+  TempFolder dir;
+  LogCapture log;
+  PreferenceStore prefs(dir / "prefs.json");
+  ASSERT_TRUE(prefs.Load().ok());
+  prefs.SetFloat("x", 1.0f);
+  prefs.SetFloat("x", std::numeric_limits<float>::quiet_NaN());
+  prefs.SetFloat("x", std::numeric_limits<float>::infinity());
+  prefs.SetString("s", "\xff\xfe");
+  prefs.SetInt("\xc0\xaf", 1);  // overlong encoding of '/'
+  EXPECT_EQ(prefs.GetFloat("x"), 1.0f);
+  EXPECT_FALSE(prefs.HasKey("s"));
+  EXPECT_EQ(prefs.values().size(), 1u);
+  EXPECT_EQ(log.CountStartingWith("prefs.bad_value"), 4);
+}
+
+TEST(PreferenceStoreTest, CorruptFileIsMovedAsideAndStoreStartsEmpty) {
+  const std::string valid = R"({"version":1,"values":{"a":{"t":"int","v":1}}})";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty file", ""},
+      {"not json", "hello"},
+      {"truncated", valid.substr(0, valid.size() - 3)},
+      {"trailing bytes", valid + "x"},
+      {"array", "[]"},
+      {"no version", R"({"values":{}})"},
+      {"newer version", R"({"version":2,"values":{}})"},
+      {"version as text", R"({"version":"1","values":{}})"},
+      {"unknown field", R"({"version":1,"values":{},"extra":0})"},
+      {"values not object", R"({"version":1,"values":[]})"},
+      {"entry not object", R"({"version":1,"values":{"a":1}})"},
+      {"entry extra field", R"({"version":1,"values":{"a":{"t":"int","v":1,"w":2}}})"},
+      {"unknown type", R"({"version":1,"values":{"a":{"t":"bool","v":true}}})"},
+      {"int as text", R"({"version":1,"values":{"a":{"t":"int","v":"1"}}})"},
+      {"int with fraction", R"({"version":1,"values":{"a":{"t":"int","v":1.5}}})"},
+      {"int too big", R"({"version":1,"values":{"a":{"t":"int","v":2147483648}}})"},
+      {"int too small", R"({"version":1,"values":{"a":{"t":"int","v":-2147483649}}})"},
+      {"int huge", R"({"version":1,"values":{"a":{"t":"int","v":18446744073709551616}}})"},
+      {"float too big", R"({"version":1,"values":{"a":{"t":"float","v":1e39}}})"},
+      {"float null (NaN)", R"({"version":1,"values":{"a":{"t":"float","v":null}}})"},
+      {"float NaN literal", R"({"version":1,"values":{"a":{"t":"float","v":NaN}}})"},
+      {"string as number", R"({"version":1,"values":{"a":{"t":"string","v":3}}})"},
+      {"invalid utf-8", "{\"version\":1,\"values\":{\"a\":{\"t\":\"string\",\"v\":\"\xff\"}}}"},
+      {"deep nesting", std::string(100'000, '[')},
+  };
+
+  TempFolder dir;
+  const fs::path file = dir / "prefs.json";
+  PreferenceStore prefs(file);  // reused: each Load must also drop what the last case set
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    ASSERT_TRUE(WriteFileAtomic(file, c.bytes).ok());
+    const std::set<std::string> before = Listing(dir.path());
+
+    Status loaded = prefs.Load();
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error().code, "prefs.corrupt");
+    EXPECT_EQ(log.CountStartingWith("prefs.corrupt"), 1);
+    EXPECT_TRUE(prefs.values().empty());
+
+    // Exactly one new file beside the old ones (same-second names must not collide), with the bytes.
+    EXPECT_FALSE(FileExists(file));
+    std::vector<std::string> added;
+    for (const std::string& name : Listing(dir.path())) {
+      if (before.count(name) == 0) added.push_back(name);
+    }
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_TRUE(added[0].starts_with("prefs.json.corrupt-")) << added[0];
+    EXPECT_EQ(Read(dir / added[0]), c.bytes);
+
+    prefs.SetInt("fresh", 2);
+    EXPECT_EQ(Read(file), PreferenceStore::Serialize(prefs.values()));
+  }
+}
+
+TEST(PreferenceStoreTest, AcceptsBoundaryValuesWrittenByHand) {
+  Result<PreferenceStore::Values> parsed = PreferenceStore::Parse(R"({"values":{
+      "lo":{"t":"int","v":-2147483648}, "hi":{"v":2147483647,"t":"int"},
+      "whole":{"t":"float","v":3}, "u":{"t":"string","v":"\u00e9"}}, "version":1})");
+  ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+  const PreferenceStore::Values& v = parsed.value();
+  EXPECT_EQ(std::get<std::int32_t>(v.at("lo")), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(std::get<std::int32_t>(v.at("hi")), std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(std::get<float>(v.at("whole")), 3.0f);
+  EXPECT_EQ(std::get<std::string>(v.at("u")), "\xc3\xa9");
+}
+
+TEST(PreferenceStoreTest, SurvivesProcessRestart) {
+  TempFolder dir;
+  const fs::path file = dir / "prefs.json";
+  Write(file, PreferenceStore::Serialize({{"old", 1}, {"gone", 2}}));
+
+  // The child exits without destructors or exit handlers: only what each call wrote is kept.
+  const int exitCode = RunInChild([&] {
+    SetPreferencesFileForTests(file);
+    Preferences().SetInt("level", 12);
+    Preferences().SetFloat("volume", 0.25f);
+    Preferences().SetString("name", "Ada");
+    Preferences().DeleteKey("gone");
+    return 0;
+  });
+  ASSERT_EQ(exitCode, 0);
+
+  PreferenceStore fresh(file);
+  ASSERT_TRUE(fresh.Load().ok());
+  EXPECT_EQ(fresh.GetInt("old"), 1);
+  EXPECT_EQ(fresh.GetInt("level"), 12);
+  EXPECT_EQ(fresh.GetFloat("volume"), 0.25f);
+  EXPECT_EQ(fresh.GetString("name"), "Ada");
+  EXPECT_FALSE(fresh.HasKey("gone"));
+}
+
+TEST(PreferenceStoreTest, ProcessWideStoreRebindsInPlace) {
+  TempFolder dir;
+  Write(dir / "a.json", PreferenceStore::Serialize({{"k", 1}}));
+  Write(dir / "b.json", PreferenceStore::Serialize({{"k", 2}}));
+
+  SetPreferencesFileForTests(dir / "a.json");
+  PreferenceStore& first = Preferences();
+  EXPECT_EQ(first.GetInt("k"), 1);
+  SetPreferencesFileForTests(dir / "b.json");
+  EXPECT_EQ(&Preferences(), &first);
+  EXPECT_EQ(first.GetInt("k"), 2);
+
+  // Unbound from a test file, it lives in the data folder.
+  DataFolder::Set(dir / "data");
+  SetPreferencesFileForTests({});
+  Preferences().SetInt("k", 3);
+  EXPECT_EQ(Preferences().file(), dir / "data/prefs.json");
+  EXPECT_TRUE(FileExists(dir / "data/prefs.json"));
+
+  DataFolder::Set({});
+  SetPreferencesFileForTests(dir / "unused.json");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resources
+
+class ResourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldRoot_ = Resources::ContentRoot();
+    Resources::SetContentRoot(dir_.path());
+  }
+  void TearDown() override { Resources::SetContentRoot(oldRoot_); }
+  void Put(std::string_view resource, std::string_view text) {
+    const fs::path file = dir_ / "resources" / resource;
+    fs::create_directories(file.parent_path());
+    Write(file, text);
+  }
+
+  TempFolder dir_;
+  fs::path oldRoot_;
+};
+
+TEST_F(ResourcesTest, PathsThatCouldLeaveTheContentFolderAreRefused) {
+  Put("secret", "no");
+  const std::string refused[] = {
+      "", "/etc/passwd", "..", "../secret", "a/../../secret", "levels/..", "levels/../secret",
+      "a\\..\\secret", std::string("secret\0.txt", 11),
+  };
+  for (const std::string& path : refused) {
+    SCOPED_TRACE(path);
+    LogCapture log;
+    Result<std::string> text = Resources::LoadText(path);
+    ASSERT_FALSE(text.ok());
+    EXPECT_EQ(text.error().code, "resources.bad_path");
+    EXPECT_EQ(Resources::TryResolve(path).error().code, "resources.bad_path");
+    EXPECT_TRUE(Resources::Resolve(path).empty());
+    EXPECT_EQ(log.CountStartingWith("resources.bad_path"), 3);
+  }
+  for (const char* path : {"a/b", "...", "..a/b..", "a/./b", ".hidden"}) {
+    EXPECT_TRUE(Resources::CheckContentPath(path).ok()) << path;
+  }
+}
+
+TEST_F(ResourcesTest, LoadTextTriesExactThenTxtThenJson) {
+  Put("levels/one", "exact");
+  Put("levels/one.txt", "txt");
+  Put("levels/two.txt", "txt");
+  Put("levels/two.json", "json");
+  Put("levels/three.json", "json");
+  Put("levels/dir/inside", "");
+  Put("levels/dir.txt", "txt beside a folder");
+
+  const struct {
+    const char* path;
+    const char* text;
+  } cases[] = {
+      {"levels/one", "exact"},          {"levels/two", "txt"},
+      {"levels/three", "json"},         {"levels/three.json", "json"},
+      {"levels/dir", "txt beside a folder"},
+  };
+  for (const auto& c : cases) {
+    Result<std::string> text = Resources::LoadText(c.path);
+    ASSERT_TRUE(text.ok()) << c.path << ": " << text.error().message;
+    EXPECT_EQ(text.value(), c.text) << c.path;
+  }
+  EXPECT_EQ(Resources::LoadText("levels/four").error().code, "resources.not_found");
+}
+
+TEST_F(ResourcesTest, ResolveIsRelativeToContentRootWithoutGuessing) {
+  EXPECT_EQ(Resources::ContentRoot(), dir_.path());
+  EXPECT_EQ(Resources::Resolve("scenes/game.json"), dir_ / "scenes/game.json");
+  Result<fs::path> resolved = Resources::TryResolve("prefabs/cell");
+  ASSERT_TRUE(resolved.ok());
+  EXPECT_EQ(resolved.value(), dir_ / "prefabs/cell");
+}
+
+}  // namespace
+}  // namespace host

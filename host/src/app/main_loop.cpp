@@ -1,1 +1,106 @@
-// placeholder
+#include "host/app/main_loop.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include "host/app/summary.h"
+#include "host/content/content_loader.h"
+#include "host/core/log.h"
+#include "host/storage/atomic_file.h"
+#include "host/storage/data_folder.h"
+#include "host/storage/resources.h"
+
+namespace host {
+namespace {
+
+std::atomic<bool> gStopSignal{false};
+
+void OnSignal(int /*sig*/) { gStopSignal = true; }
+
+std::filesystem::path PickContentRoot(const AppOptions& o, const AppSetup& setup) {
+  if (!o.contentDir.empty()) return o.contentDir;
+  for (const auto& c : setup.contentCandidates) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(c, ec)) return c;
+  }
+  return "content";
+}
+
+}  // namespace
+
+int RunApp(const AppOptions& o, const AppSetup& setup, Platform& platform) {
+  DataFolder::SetAppName(setup.appName);
+  if (!o.dataDir.empty()) DataFolder::Set(o.dataDir);
+  const auto& data = DataFolder::Get();
+  if (!Log::OpenFile((data / (setup.appName + ".log")).string())) {
+    Log::Warning("log.file: cannot open a log file in {}", data.string());
+  }
+  const std::filesystem::path contentRoot = PickContentRoot(o, setup);
+  Resources::SetContentRoot(contentRoot);
+  if (setup.registerTypes) setup.registerTypes();
+
+  World world;
+  world.random().Seed(o.seedSet ? o.seed : 0x5eed);
+  ContentLoader loader(world, contentRoot);
+  const std::string scene = o.scene.empty() ? setup.defaultScene : o.scene;
+  {
+    auto loaded = loader.LoadScene(scene);
+    if (!loaded) {
+      std::fprintf(stderr, "stampgame: bad content: %s\n", loaded.error().message.c_str());
+      Log::CloseFile();
+      return kExitBadContent;
+    }
+  }
+  Log::Info("app.start: scene {} from {}", scene, contentRoot.string());
+
+  gStopSignal = false;
+  auto oldInt = std::signal(SIGINT, OnSignal);
+  auto oldTerm = std::signal(SIGTERM, OnSignal);
+
+  RunFigures figures;
+  figures.scene = scene;
+  figures.seed = o.seedSet ? o.seed : 0x5eed;
+  const double wallStart = platform.NowSeconds();
+  double last = wallStart;
+  while (true) {
+    if (o.frames >= 0 && static_cast<std::int64_t>(figures.frames) >= o.frames) break;
+    if (o.seconds >= 0 && world.time().time() >= o.seconds - 1e-9) break;
+    platform.PumpEvents(world);
+    if (world.quitRequested() || gStopSignal) break;
+    const double now = platform.NowSeconds();
+    const double dt = o.frameDt > 0 ? o.frameDt : now - last;
+    last = now;
+    const double t0 = platform.NowSeconds();
+    world.Step(dt);
+    platform.Present();
+    const double t1 = platform.NowSeconds();
+    figures.frameMs.push_back(static_cast<float>((t1 - t0) * 1000.0));
+    ++figures.frames;
+    if (world.quitRequested()) break;
+    if (o.frameDt <= 0) {
+      // Real-time play: keep to the requested frame rate (60 by default).
+      const int fps = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 60;
+      const double next = now + 1.0 / fps;
+      platform.SleepSeconds(next - platform.NowSeconds());
+    }
+  }
+  world.Quit();  // lets components save
+  figures.gameSeconds = world.time().time();
+  figures.wallSeconds = platform.NowSeconds() - wallStart;
+  std::signal(SIGINT, oldInt);
+  std::signal(SIGTERM, oldTerm);
+
+  int status = kExitOk;
+  if (!o.summary.empty()) {
+    if (Status s = WriteSummary(BuildSummary(figures), o.summary); !s) {
+      std::fprintf(stderr, "stampgame: cannot write the summary: %s\n", s.error().message.c_str());
+      status = kExitFailure;
+    }
+  }
+  Log::Info("app.stop: {} frames, {:.2f} s of game time", figures.frames, figures.gameSeconds);
+  Log::CloseFile();
+  return status;
+}
+
+}  // namespace host

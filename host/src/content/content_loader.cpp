@@ -1,1 +1,378 @@
-// placeholder
+#include "host/content/content_loader.h"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "host/content/field.h"
+#include "host/content/type_registry.h"
+#include "host/core/log.h"
+#include "host/storage/atomic_file.h"
+#include "host/storage/resources.h"
+
+namespace host {
+
+using nlohmann::json;
+
+namespace {
+
+// A failure with the file, the object path and the field it concerns.
+struct Failure {
+  std::string object;
+  std::string field;
+  std::string message;
+};
+
+std::string Describe(const std::string& file, const Failure& f) {
+  std::string out = file;
+  if (!f.object.empty()) out += fmt::format(": object '{}'", f.object);
+  if (!f.field.empty()) out += fmt::format(": field '{}'", f.field);
+  return out + ": " + f.message;
+}
+
+const std::unordered_set<std::string> kObjectKeys = {"name", "tag",   "layer",      "active",   "position",
+                                                      "rotation", "scale", "components", "children", "instance"};
+
+}  // namespace
+
+// Reads one file. Objects are staged as templates; the caller promotes or keeps them.
+class FileReader final : public ReadContext {
+ public:
+  FileReader(ContentLoader& loader, std::string file) : loader_(loader), file_(std::move(file)) {}
+
+  ~FileReader() override {
+    // Anything still staged belongs to a failed read.
+    for (auto& r : staged_) {
+      if (GameObject* go = r.Get()) loader_.world_.DestroyImmediate(go);
+    }
+  }
+
+  const std::string& file() const { return file_; }
+
+  Result<json> Parse() {
+    if (Status s = Resources::CheckContentPath(file_); !s) return s.error();
+    const auto path = loader_.root_ / file_;
+    auto text = ReadWholeFile(path);
+    if (!text) return Error{"content.missing", fmt::format("{}: cannot read the file ({})", file_, text.error().message)};
+    json j = json::parse(text.value(), nullptr, false);
+    if (j.is_discarded()) return Error{"content.syntax", fmt::format("{}: not valid JSON", file_)};
+    if (!j.is_object()) return Error{"content.syntax", fmt::format("{}: the top level must be an object", file_)};
+    return j;
+  }
+
+  // Pass 1: objects and components. Returns the new (staged) root.
+  bool BuildObject(const json& j, Transform* parent, const std::string& parentPath) {
+    if (!j.is_object()) return Fail(parentPath, "", "an object entry must be a JSON object");
+    std::string name;
+    if (j.contains("name")) {
+      if (!j["name"].is_string()) return Fail(parentPath, "name", "expected string");
+      name = j["name"].get<std::string>();
+    }
+    GameObject* go = nullptr;
+    std::string path;
+    if (j.contains("instance")) {
+      if (!j["instance"].is_string()) return Fail(parentPath, "instance", "expected a prefab path");
+      auto prefab = loader_.LoadPrefab(j["instance"].get<std::string>());
+      if (!prefab) return Fail(parentPath, "instance", prefab.error().message);
+      go = loader_.world_.CloneHierarchy(*prefab.value(), parent, true);
+      if (!name.empty()) go->SetName(name);
+      path = Join(parentPath, go->name());
+      if (j.contains("components")) return Fail(path, "components", "a prefab instance takes its components from the prefab");
+    } else {
+      if (name.empty()) return Fail(Join(parentPath, "?"), "name", "every object needs a name");
+      go = parent != nullptr ? loader_.world_.CreateObject(name, parent) : loader_.world_.CreateTemplate(name);
+      path = Join(parentPath, name);
+    }
+    if (parent == nullptr) {
+      staged_.emplace_back(go);
+      roots_.push_back(go);
+    }
+    for (const auto& [key, value] : j.items()) {
+      if (!kObjectKeys.contains(key)) return Fail(path, key, "unknown object key");
+    }
+    if (j.contains("tag")) {
+      if (!j["tag"].is_string()) return Fail(path, "tag", "expected string");
+      go->SetTag(j["tag"].get<std::string>());
+    }
+    if (j.contains("layer")) {
+      int layer = 0;
+      if (Status s = FieldTraits<int>::Read(layer, j["layer"], *this); !s) return Fail(path, "layer", s.error().message);
+      if (layer < 0 || layer > 31) return Fail(path, "layer", "layers are 0..31");
+      go->SetLayer(layer);
+    }
+    if (j.contains("active")) {
+      if (!j["active"].is_boolean()) return Fail(path, "active", "expected bool");
+      go->SetActive(j["active"].get<bool>());
+    }
+    Transform& t = go->transform();
+    if (j.contains("position")) {
+      Vector3 p;
+      if (Status s = FieldTraits<Vector3>::Read(p, j["position"], *this); !s) return Fail(path, "position", s.error().message);
+      t.SetLocalPosition(p);
+    }
+    if (j.contains("rotation")) {
+      Quaternion q;
+      if (Status s = FieldTraits<Quaternion>::Read(q, j["rotation"], *this); !s) return Fail(path, "rotation", s.error().message);
+      t.SetLocalRotation(q);
+    }
+    if (j.contains("scale")) {
+      Vector3 sc;
+      if (Status s = FieldTraits<Vector3>::Read(sc, j["scale"], *this); !s) return Fail(path, "scale", s.error().message);
+      t.SetLocalScale(sc);
+    }
+    if (j.contains("components")) {
+      const json& comps = j["components"];
+      if (!comps.is_array()) return Fail(path, "components", "expected a list of components");
+      for (const json& cj : comps) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+          return Fail(path, "components", "every component needs a \"type\"");
+        }
+        const std::string typeName = cj["type"].get<std::string>();
+        const TypeInfo* type = Types().Find(typeName);
+        if (type == nullptr || type->kind() != TypeInfo::Kind::Component) {
+          return Fail(path, "type", fmt::format("unknown component type \"{}\"", typeName));
+        }
+        if (type->IsAbstract()) return Fail(path, "type", fmt::format("{} is abstract", typeName));
+        Component* c = go->AddComponent(*type);
+        if (c == nullptr) return Fail(path, "type", fmt::format("cannot create {}", typeName));
+        pendingFields_.push_back({c, &cj, path});
+      }
+    }
+    if (j.contains("children")) {
+      const json& ch = j["children"];
+      if (!ch.is_array()) return Fail(path, "children", "expected a list of objects");
+      for (const json& cj : ch) {
+        if (!BuildObject(cj, &go->transform(), path)) return false;
+      }
+    }
+    return true;
+  }
+
+  // Pass 2: component fields, once every object of the file exists.
+  bool ReadComponentFields() {
+    for (const PendingFields& p : pendingFields_) {
+      const TypeInfo& type = p.component->type();
+      for (const auto& [key, value] : p.data->items()) {
+        if (key == "type") continue;
+        if (key == "enabled") {
+          if (!value.is_boolean()) return Fail(p.path, key, "expected bool");
+          p.component->SetEnabled(value.get<bool>());
+          continue;
+        }
+        const FieldInfo* f = type.FindField(key);
+        if (f == nullptr) return Fail(p.path, key, fmt::format("{} has no field of this name", type.name()));
+        currentPath_ = p.path;
+        if (Status s = f->read(*p.component, value, *this); !s) {
+          return Fail(p.path, key, fmt::format("{} ({} of {})", s.error().message, f->typeName, type.name()));
+        }
+      }
+    }
+    return true;
+  }
+
+  bool ReadAssetFields(Asset& asset, const TypeInfo& type, const json& j) {
+    for (const auto& [key, value] : j.items()) {
+      if (key == "asset") continue;
+      const FieldInfo* f = type.FindField(key);
+      if (f == nullptr) return Fail("", key, fmt::format("{} has no field of this name", type.name()));
+      if (Status s = f->read(asset, value, *this); !s) {
+        return Fail("", key, fmt::format("{} ({} of {})", s.error().message, f->typeName, type.name()));
+      }
+    }
+    return true;
+  }
+
+  Result<Object*> ResolveReference(const json& ref, RefKind kind, const std::function<bool(Object*)>& accepts) override {
+    if (!ref.is_object()) return Err("a reference is null or {\"object\": path} or {\"prefab\": path}");
+    for (const auto& [key, value] : ref.items()) {
+      if (key != "object" && key != "prefab" && key != "component") return Err("unknown reference key \"" + key + "\"");
+      if (!value.is_string()) return Err("reference key \"" + key + "\" must be a string");
+    }
+    GameObject* go = nullptr;
+    if (ref.contains("prefab")) {
+      auto prefab = loader_.LoadPrefab(ref["prefab"].get<std::string>());
+      if (!prefab) return prefab.error();
+      go = prefab.value();
+      if (ref.contains("object")) {
+        const std::string sub = ref["object"].get<std::string>();
+        go = FindIn({go}, sub);
+        if (go == nullptr) return Err("no object \"" + sub + "\" in prefab \"" + ref["prefab"].get<std::string>() + "\"");
+      }
+    } else if (ref.contains("object")) {
+      if (roots_.empty()) return Err("an asset can reference prefabs and assets only");
+      const std::string p = ref["object"].get<std::string>();
+      go = FindIn(roots_, p);
+      if (go == nullptr) return Err("no object \"" + p + "\" in this file");
+    } else {
+      return Err("a reference needs \"object\" or \"prefab\"");
+    }
+    switch (kind) {
+      case RefKind::GameObject:
+        if (ref.contains("component")) return Err("a scene-object reference takes no \"component\"");
+        return static_cast<Object*>(go);
+      case RefKind::Transform:
+        if (ref.contains("component")) return Err("a transform reference takes no \"component\"");
+        return static_cast<Object*>(&go->transform());
+      case RefKind::Component:
+        break;
+    }
+    const std::string want = ref.contains("component") ? ref["component"].get<std::string>() : "";
+    for (const auto& c : go->components()) {
+      if (!want.empty()) {
+        const TypeInfo* t = Types().Find(want);
+        if (t == nullptr) return Err("unknown component type \"" + want + "\"");
+        if (!c->type().IsA(*t)) continue;
+      }
+      if (accepts(c.get())) return static_cast<Object*>(c.get());
+    }
+    return Err(fmt::format("object \"{}\" has no component{} of the field's type", go->name(),
+                           want.empty() ? "" : " " + want));
+  }
+
+  Result<std::shared_ptr<Asset>> LoadAsset(const std::string& contentPath) override {
+    return loader_.LoadAsset(contentPath);
+  }
+
+  // Hands the staged roots over: the reader will no longer destroy them.
+  std::vector<GameObject*> TakeRoots() {
+    staged_.clear();
+    return std::move(roots_);
+  }
+
+  Error error() const { return Error{"content.invalid", Describe(file_, failure_)}; }
+
+ private:
+  struct PendingFields {
+    Component* component;
+    const json* data;
+    std::string path;
+  };
+
+  static std::string Join(const std::string& a, const std::string& b) { return a.empty() ? b : a + "/" + b; }
+
+  static GameObject* FindIn(const std::vector<GameObject*>& roots, const std::string& path) {
+    const auto slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    for (GameObject* r : roots) {
+      if (r->name() != first) continue;
+      if (slash == std::string::npos) return r;
+      if (Transform* t = r->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+  }
+
+  static Error Err(std::string message) { return Error{"content.reference", std::move(message)}; }
+
+  bool Fail(const std::string& object, const std::string& field, std::string message) {
+    if (failure_.message.empty()) failure_ = Failure{object, field, std::move(message)};
+    return false;
+  }
+
+  ContentLoader& loader_;
+  std::string file_;
+  std::vector<Ref<GameObject>> staged_;
+  std::vector<GameObject*> roots_;
+  std::vector<PendingFields> pendingFields_;
+  std::string currentPath_;
+  Failure failure_;
+};
+
+ContentLoader::ContentLoader(World& world, std::filesystem::path contentRoot)
+    : world_(world), root_(std::move(contentRoot)) {}
+
+ContentLoader::~ContentLoader() = default;
+
+namespace {
+
+// Marks a file as being read for the lifetime of the guard.
+class LoadingGuard {
+ public:
+  LoadingGuard(std::unordered_set<std::string>& set, const std::string& path) : set_(set), path_(path) {
+    cycle_ = !set_.insert(path).second;
+  }
+  ~LoadingGuard() {
+    if (!cycle_) set_.erase(path_);
+  }
+  LoadingGuard(const LoadingGuard&) = delete;
+  LoadingGuard& operator=(const LoadingGuard&) = delete;
+  bool cycle() const { return cycle_; }
+
+ private:
+  std::unordered_set<std::string>& set_;
+  std::string path_;
+  bool cycle_ = false;
+};
+
+}  // namespace
+
+Result<std::vector<GameObject*>> ContentLoader::LoadScene(const std::string& contentPath) {
+  LoadingGuard guard(loading_, contentPath);
+  if (guard.cycle()) return Error{"content.cycle", contentPath + ": the file refers to itself"};
+  FileReader reader(*this, contentPath);
+  auto parsed = reader.Parse();
+  if (!parsed) return parsed.error();
+  const json& j = parsed.value();
+  for (const auto& [key, value] : j.items()) {
+    if (key != "scene" && key != "objects") {
+      return Error{"content.invalid", fmt::format("{}: unknown top-level key \"{}\" of a scene file", contentPath, key)};
+    }
+  }
+  if (!j.contains("objects") || !j["objects"].is_array()) {
+    return Error{"content.invalid", contentPath + ": a scene file needs an \"objects\" list"};
+  }
+  for (const json& o : j["objects"]) {
+    if (!reader.BuildObject(o, nullptr, "")) return reader.error();
+  }
+  if (!reader.ReadComponentFields()) return reader.error();
+  std::vector<GameObject*> roots = reader.TakeRoots();
+  World::Batch batch(world_);
+  for (GameObject* r : roots) world_.PromoteToScene(r, nullptr);
+  return roots;
+}
+
+Result<GameObject*> ContentLoader::LoadPrefab(const std::string& contentPath) {
+  if (auto it = prefabs_.find(contentPath); it != prefabs_.end()) {
+    if (GameObject* go = it->second.Get()) return go;
+    prefabs_.erase(it);
+  }
+  LoadingGuard guard(loading_, contentPath);
+  if (guard.cycle()) return Error{"content.cycle", contentPath + ": the prefab contains itself"};
+  FileReader reader(*this, contentPath);
+  auto parsed = reader.Parse();
+  if (!parsed) return parsed.error();
+  const json& j = parsed.value();
+  if (j.size() != 1 || !j.contains("prefab")) {
+    return Error{"content.invalid", contentPath + ": a prefab file is {\"prefab\": object}"};
+  }
+  if (!reader.BuildObject(j["prefab"], nullptr, "")) return reader.error();
+  if (!reader.ReadComponentFields()) return reader.error();
+  GameObject* root = reader.TakeRoots().front();
+  prefabs_[contentPath] = root;
+  return root;
+}
+
+Result<std::shared_ptr<Asset>> ContentLoader::LoadAsset(const std::string& contentPath) {
+  if (auto it = assets_.find(contentPath); it != assets_.end()) return it->second;
+  LoadingGuard guard(loading_, contentPath);
+  if (guard.cycle()) return Error{"content.cycle", contentPath + ": the asset refers to itself"};
+  FileReader reader(*this, contentPath);
+  auto parsed = reader.Parse();
+  if (!parsed) return parsed.error();
+  const json& j = parsed.value();
+  if (!j.contains("asset") || !j["asset"].is_string()) {
+    return Error{"content.invalid", contentPath + ": an asset file needs \"asset\": \"TypeName\""};
+  }
+  const std::string typeName = j["asset"].get<std::string>();
+  const TypeInfo* type = Types().Find(typeName);
+  if (type == nullptr || type->kind() != TypeInfo::Kind::Asset || type->IsAbstract()) {
+    return Error{"content.invalid", fmt::format("{}: field 'asset': unknown asset type \"{}\"", contentPath, typeName)};
+  }
+  std::unique_ptr<Object> made = type->Create();
+  std::shared_ptr<Asset> asset(static_cast<Asset*>(made.release()));
+  asset->SetContentPath(contentPath);
+  if (!reader.ReadAssetFields(*asset, *type, j)) return reader.error();
+  assets_[contentPath] = asset;
+  return asset;
+}
+
+}  // namespace host

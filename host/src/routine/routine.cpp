@@ -43,7 +43,8 @@ void Routine::promise_type::WaitAwaiter::await_suspend(Handle h) noexcept {
       t->until = s.realTime_ + seconds;
       break;
     case WaitKind::Condition:
-      t->condition = std::move(condition);
+      t->condition = std::move(promise->pendingCondition);
+      promise->pendingCondition = nullptr;
       break;
     case WaitKind::Frame:
     case WaitKind::None:

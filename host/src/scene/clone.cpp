@@ -49,7 +49,11 @@ GameObject* World::CloneHierarchy(const GameObject& original, Transform* parent,
     root->transform_.SetLocalScale(original.transform().lossyScale());
   }
   for (const ComponentPair& p : pairs) p.source->type().CopyFields(*p.copy, *p.source, remap);
-  if (!asTemplate) PromoteToScene(root, parent);
+  if (!asTemplate) {
+    PromoteToScene(root, parent);
+  } else if (parent != nullptr) {
+    root->transform_.LinkParent(parent);
+  }
   if (remapOut != nullptr) *remapOut = std::move(remap);
   return root;
 }

@@ -92,27 +92,29 @@ struct Routine::promise_type {
   void return_void() {}
   void unhandled_exception();
 
+  // Awaiters stay trivially destructible: a condition waits in the promise until the suspension
+  // hands it to the task.
+  std::function<bool()> pendingCondition;
   struct WaitAwaiter {
-    WaitAwaiter(promise_type* p, routine_detail::WaitKind k, float s = 0, std::function<bool()> c = {})
-        : promise(p), kind(k), seconds(s), condition(std::move(c)) {}
-    bool await_ready() noexcept { return false; }
-    void await_suspend(Handle h) noexcept;
-    void await_resume() noexcept {}
     promise_type* promise;
     routine_detail::WaitKind kind;
     float seconds;
-    std::function<bool()> condition;
+    bool await_ready() noexcept { return false; }
+    void await_suspend(Handle h) noexcept;
+    void await_resume() noexcept {}
   };
-  WaitAwaiter await_transform(WaitFrame) { return {this, routine_detail::WaitKind::Frame}; }
+  WaitAwaiter await_transform(WaitFrame) { return {this, routine_detail::WaitKind::Frame, 0}; }
   WaitAwaiter await_transform(WaitSeconds w) { return {this, routine_detail::WaitKind::Seconds, w.seconds}; }
   WaitAwaiter await_transform(WaitRealSeconds w) {
     return {this, routine_detail::WaitKind::RealSeconds, w.seconds};
   }
-  WaitAwaiter await_transform(WaitUntil w) {
-    return {this, routine_detail::WaitKind::Condition, 0, std::move(w.condition)};
+  WaitAwaiter await_transform(WaitUntil&& w) {
+    pendingCondition = std::move(w.condition);
+    return {this, routine_detail::WaitKind::Condition, 0};
   }
-  WaitAwaiter await_transform(WaitWhile w) {
-    return {this, routine_detail::WaitKind::Condition, 0, [c = std::move(w.condition)] { return !c(); }};
+  WaitAwaiter await_transform(WaitWhile&& w) {
+    pendingCondition = [c = std::move(w.condition)] { return !c(); };
+    return {this, routine_detail::WaitKind::Condition, 0};
   }
 
   struct NestedAwaiter {

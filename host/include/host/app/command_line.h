@@ -1,0 +1,34 @@
+#pragma once
+// The game's command line. Unknown options and bad values are errors (exit status 2).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace host {
+
+struct AppOptions {
+  bool headless = false;
+  std::string dataDir;     // empty: the platform's per-user data folder
+  std::string contentDir;  // empty: the installed or source-tree content folder
+  std::string scene;       // empty: the game's default scene
+  bool autoplay = false;
+  int levels = -1;        // stop after this many finished levels (-1: no limit)
+  double seconds = -1;    // stop after this much game time
+  std::int64_t frames = -1;  // stop after this many frames
+  double frameDt = 0;     // > 0: every frame advances game time by exactly this
+  std::uint64_t seed = 0;
+  bool seedSet = false;
+  std::string summary;    // "-" for stdout
+  std::string screenshot;
+  double screenshotAt = -1;
+};
+
+struct ParsedCommandLine {
+  AppOptions options;
+  // Set when the program should end at once (help printed, or a bad argument) with this status.
+  std::optional<int> exitCode;
+};
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace host

@@ -1,0 +1,64 @@
+#pragma once
+// Loads scenes, prefabs and assets from JSON files under the content folder.
+//
+//   scene   {"scene": "Name", "objects": [object, ...]}
+//   prefab  {"prefab": object}
+//   asset   {"asset": "TypeName", "<field>": value, ...}
+//   object  {"name": "A", "tag": "T", "layer": 0, "active": true,
+//            "position": [x,y,z], "rotation": [x,y,z] (Euler degrees), "scale": [x,y,z],
+//            "components": [{"type": "TypeName", "enabled": true, "<field>": value, ...}],
+//            "children": [object, ...]}
+//           or an instance of a prefab: {"instance": "path/to.prefab.json", "name": ..., "active": ...,
+//            "position": ..., "rotation": ..., "scale": ..., "children": [...]} (its fields as in the prefab)
+//
+// Field values are described in field.h. Object paths in references ("Root/Child") start at the
+// file's root objects. Every problem fails the whole load with one message naming the file, the
+// object path and the field; nothing of a failed load stays in the world. Prefabs and assets are
+// loaded once and cached by path.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "host/content/asset.h"
+#include "host/core/result.h"
+#include "host/scene/world.h"
+
+namespace host {
+
+class ContentLoader {
+ public:
+  ContentLoader(World& world, std::filesystem::path contentRoot);
+  ~ContentLoader();
+  ContentLoader(const ContentLoader&) = delete;
+  ContentLoader& operator=(const ContentLoader&) = delete;
+
+  const std::filesystem::path& root() const { return root_; }
+
+  // Creates the scene's objects in the world and runs their creation steps (execution order,
+  // then file order). Returns the new root objects.
+  Result<std::vector<GameObject*>> LoadScene(const std::string& contentPath);
+  // The template object of a prefab file (a source for World::Instantiate).
+  Result<GameObject*> LoadPrefab(const std::string& contentPath);
+  Result<std::shared_ptr<Asset>> LoadAsset(const std::string& contentPath);
+  template <class A>
+  Result<std::shared_ptr<A>> Load(const std::string& contentPath) {
+    auto r = LoadAsset(contentPath);
+    if (!r) return r.error();
+    auto typed = std::dynamic_pointer_cast<A>(r.value());
+    if (!typed) return Error{"content.wrong_type", contentPath + ": the asset is not of the requested type"};
+    return typed;
+  }
+
+ private:
+  friend class FileReader;
+  World& world_;
+  std::filesystem::path root_;
+  std::unordered_map<std::string, Ref<GameObject>> prefabs_;
+  std::unordered_map<std::string, std::shared_ptr<Asset>> assets_;
+  std::unordered_set<std::string> loading_;  // files being read, to refuse cycles
+};
+
+}  // namespace host

@@ -1,1 +1,284 @@
-// placeholder
+// Content loading: scenes, prefabs and assets from JSON, references, and all-or-nothing failures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/content/content_loader.h"
+#include "host/content/type_registry.h"
+#include "host/scene/world.h"
+
+namespace {
+
+using host::Ref;
+
+enum class Mood { Calm = 0, Angry = 1 };
+
+class Holder : public host::Component {
+ public:
+  int count = 1;
+  float speed = 2.5f;
+  std::string label = "none";
+  host::Vector3 offset;
+  host::Color tint = host::Color::White();
+  Mood mood = Mood::Calm;
+  Ref<host::GameObject> other;
+  Ref<host::Transform> place;
+  Ref<Holder> peer;
+  std::vector<int> numbers;
+  static std::vector<std::string>* log;
+  void Awake() override {
+    if (log) log->push_back("Awake " + gameObject().name());
+  }
+  void Start() override {
+    if (log) log->push_back("Start " + gameObject().name());
+  }
+  static void Describe(host::TypeBuilder<Holder>& t) {
+    t.Field("count", &Holder::count);
+    t.Field("speed", &Holder::speed);
+    t.Field("label", &Holder::label);
+    t.Field("offset", &Holder::offset);
+    t.Field("tint", &Holder::tint);
+    t.Field("mood", &Holder::mood);
+    t.Field("other", &Holder::other);
+    t.Field("place", &Holder::place);
+    t.Field("peer", &Holder::peer);
+    t.Field("numbers", &Holder::numbers);
+  }
+};
+std::vector<std::string>* Holder::log = nullptr;
+
+class EarlyHolder : public Holder {
+ public:
+  static void Describe(host::TypeBuilder<EarlyHolder>& t) { t.Order(-50); }
+};
+
+class Spawner : public host::Component {
+ public:
+  Ref<host::GameObject> prefab;
+  Ref<Holder> prefabHolder;
+  static void Describe(host::TypeBuilder<Spawner>& t) {
+    t.Field("prefab", &Spawner::prefab);
+    t.Field("prefabHolder", &Spawner::prefabHolder);
+  }
+};
+
+class LevelEntry : public host::Asset {
+ public:
+  std::string title;
+  Ref<host::GameObject> prefab;
+  static void Describe(host::TypeBuilder<LevelEntry>& t) {
+    t.Field("title", &LevelEntry::title);
+    t.Field("prefab", &LevelEntry::prefab);
+  }
+};
+
+class LevelList : public host::Asset {
+ public:
+  std::vector<std::shared_ptr<LevelEntry>> levels;
+  static void Describe(host::TypeBuilder<LevelList>& t) { t.Field("levels", &LevelList::levels); }
+};
+
+}  // namespace
+
+template <>
+struct host::EnumNames<Mood> {
+  static std::vector<std::pair<std::string, int>> Get() { return {{"Calm", 0}, {"Angry", 1}}; }
+};
+
+namespace {
+
+class ContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::Types().Register<Holder>("Holder");
+    host::Types().Register<EarlyHolder, Holder>("EarlyHolder");
+    host::Types().Register<Spawner>("Spawner");
+    host::Types().Register<LevelEntry>("LevelEntry");
+    host::Types().Register<LevelList>("LevelList");
+    root_ = std::filesystem::temp_directory_path() /
+            ("content_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+  }
+  void TearDown() override {
+    Holder::log = nullptr;
+    std::filesystem::remove_all(root_);
+  }
+  void Write(const std::string& path, const std::string& text) {
+    const auto p = root_ / path;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  }
+  std::filesystem::path root_;
+  host::World world_;
+};
+
+TEST_F(ContentTest, SceneFieldsAndReferencesResolveInsideTheFile) {
+  Write("s.json", R"({"scene": "S", "objects": [
+    {"name": "A", "position": [1, 2, 3], "rotation": [0, 90, 0], "tag": "Player", "layer": 4,
+     "components": [{"type": "Holder", "count": 7, "speed": 0.5, "label": "hi", "offset": [1, 0, -1],
+                     "tint": "#FF000080", "mood": "Angry", "numbers": [3, 1, 2],
+                     "other": {"object": "B"}, "place": {"object": "B/C"}, "peer": {"object": "B/C"}}]},
+    {"name": "B", "children": [{"name": "C", "active": false, "components": [{"type": "Holder", "enabled": false}]}]}
+  ]})");
+  host::ContentLoader loader(world_, root_);
+  auto r = loader.LoadScene("s.json");
+  ASSERT_TRUE(r) << r.error().message;
+  ASSERT_EQ(r.value().size(), 2u);
+  host::GameObject* a = r.value()[0];
+  auto* h = a->GetComponent<Holder>();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->count, 7);
+  EXPECT_FLOAT_EQ(h->speed, 0.5f);
+  EXPECT_EQ(h->label, "hi");
+  EXPECT_TRUE(h->offset == host::Vector3(1, 0, -1));
+  EXPECT_NEAR(h->tint.a, 128.0f / 255.0f, 1e-3);
+  EXPECT_EQ(h->mood, Mood::Angry);
+  EXPECT_EQ(h->numbers, (std::vector<int>{3, 1, 2}));
+  EXPECT_TRUE(a->transform().position() == host::Vector3(1, 2, 3));
+  EXPECT_TRUE(a->transform().forward() == host::Vector3::Right());
+  EXPECT_EQ(a->tag(), "Player");
+  EXPECT_EQ(a->layer(), 4);
+  host::GameObject* b = r.value()[1];
+  host::GameObject& c = b->transform().GetChild(0)->gameObject();
+  EXPECT_EQ(h->other.Get(), b);
+  EXPECT_EQ(h->place.Get(), &c.transform());
+  EXPECT_EQ(h->peer.Get(), c.GetComponent<Holder>());
+  EXPECT_FALSE(c.activeSelf());
+  EXPECT_FALSE(c.GetComponent<Holder>()->enabled());
+  EXPECT_TRUE(h->hasAwoken());
+}
+
+TEST_F(ContentTest, PrefabsInstancesAndAssetsAreLoadedOnceAndCached) {
+  Write("p/cell.json", R"({"prefab": {"name": "Cell", "components": [{"type": "Holder", "count": 3, "peer": {"object": "Cell/Inner"}}],
+    "children": [{"name": "Inner", "components": [{"type": "Holder", "count": 4}]}]}})");
+  Write("levels/one.json", R"({"asset": "LevelEntry", "title": "One", "prefab": {"prefab": "p/cell.json"}})");
+  Write("levels/list.json", R"({"asset": "LevelList", "levels": ["levels/one.json", {"asset": "levels/one.json"}]})");
+  Write("s.json", R"({"scene": "S", "objects": [
+    {"instance": "p/cell.json", "name": "Cell A", "position": [5, 0, 0]},
+    {"name": "Spawn", "components": [{"type": "Spawner", "prefab": {"prefab": "p/cell.json"},
+                                       "prefabHolder": {"prefab": "p/cell.json", "object": "Cell/Inner"}}]}
+  ]})");
+  host::ContentLoader loader(world_, root_);
+  auto r = loader.LoadScene("s.json");
+  ASSERT_TRUE(r) << r.error().message;
+  host::GameObject* inst = r.value()[0];
+  EXPECT_EQ(inst->name(), "Cell A");
+  EXPECT_TRUE(inst->activeInHierarchy());
+  auto* h = inst->GetComponent<Holder>();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->count, 3);
+  // The instance's internal reference points into the instance, not into the prefab.
+  EXPECT_EQ(h->peer.Get(), inst->transform().GetChild(0)->gameObject().GetComponent<Holder>());
+
+  auto* spawner = r.value()[1]->GetComponent<Spawner>();
+  auto prefab = loader.LoadPrefab("p/cell.json");
+  ASSERT_TRUE(prefab);
+  EXPECT_EQ(spawner->prefab.Get(), prefab.value());
+  EXPECT_TRUE(prefab.value()->isTemplate());
+  EXPECT_FALSE(prefab.value()->GetComponent<Holder>()->hasAwoken());
+  EXPECT_EQ(spawner->prefabHolder->count, 4);
+  EXPECT_EQ(world_.FindObjectsOfType<Holder>().size(), 2u) << "templates are not part of the scene";
+
+  auto list = loader.Load<LevelList>("levels/list.json");
+  ASSERT_TRUE(list) << list.error().message;
+  ASSERT_EQ(list.value()->levels.size(), 2u);
+  EXPECT_EQ(list.value()->levels[0], list.value()->levels[1]);
+  EXPECT_EQ(list.value()->levels[0]->title, "One");
+  EXPECT_EQ(list.value()->levels[0]->prefab.Get(), prefab.value());
+}
+
+struct BadCase {
+  const char* name;
+  const char* scene;
+  const char* expected;  // part of the message
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+class BadContentTest : public ContentTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadContentTest, FailsWithFileObjectAndFieldAndLoadsNothing) {
+  Write("p/ok.json", R"({"prefab": {"name": "Ok", "components": [{"type": "Holder"}]}})");
+  Write("p/loop.json", R"({"prefab": {"name": "Loop", "children": [{"instance": "p/loop.json"}]}})");
+  Write("bad.json", GetParam().scene);
+  host::ContentLoader loader(world_, root_);
+  const std::size_t before = world_.objectCount();
+  std::vector<std::string> log;
+  Holder::log = &log;
+  auto r = loader.LoadScene("bad.json");
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().message.find(GetParam().expected), std::string::npos) << r.error().message;
+  EXPECT_EQ(r.error().message.rfind("bad.json", 0), 0u) << r.error().message;
+  EXPECT_TRUE(log.empty()) << "no creation step may run for a failed load";
+  // Prefabs loaded on the way may stay cached; nothing else stays.
+  const std::size_t cached = loader.LoadPrefab("p/ok.json") ? 1 : 0;
+  EXPECT_LE(world_.objectCount(), before + cached + 1);
+  EXPECT_TRUE(world_.rootObjects().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadContentTest,
+    ::testing::Values(
+        BadCase{"misspelt_field", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Holder", "cuont": 1}]}]}]})",
+                "object 'A/B': field 'cuont': Holder has no field"},
+        BadCase{"wrong_type", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": "many"}]}]})",
+                "object 'A': field 'count': expected int"},
+        BadCase{"int_out_of_range", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": 4294967296}]}]})",
+                "field 'count': int out of 32-bit range"},
+        BadCase{"unknown_enum", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "mood": "Sleepy"}]}]})",
+                "field 'mood': unknown enum value"},
+        BadCase{"unknown_type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+                "field 'type': unknown component type \"Nope\""},
+        BadCase{"missing_reference", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "other": {"object": "Z"}}]}]})",
+                "field 'other': no object \"Z\""},
+        BadCase{"reference_wrong_component", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "peer": {"object": "B"}}]}, {"name": "B"}]})",
+                "field 'peer': object \"B\" has no component"},
+        BadCase{"bad_vector", R"({"objects": [{"name": "A", "position": [1, 2]}]})", "object 'A': field 'position'"},
+        BadCase{"unknown_object_key", R"({"objects": [{"name": "A", "colour": 1}]})", "object 'A': field 'colour'"},
+        BadCase{"missing_name", R"({"objects": [{"components": []}]})", "field 'name'"},
+        BadCase{"bad_layer", R"({"objects": [{"name": "A", "layer": 40}]})", "field 'layer'"},
+        BadCase{"prefab_cycle", R"({"objects": [{"instance": "p/loop.json"}]})", "contains itself"},
+        BadCase{"escaping_path", R"({"objects": [{"instance": "../outside.json"}]})", "field 'instance'"},
+        BadCase{"late_failure_after_good_objects",
+                R"({"objects": [{"name": "Good", "components": [{"type": "Holder"}]}, {"instance": "p/ok.json"}, {"name": "Bad", "components": [{"type": "Holder", "speed": true}]}]})",
+                "object 'Bad': field 'speed'"},
+        BadCase{"not_json", "{ nope", "not valid JSON"}),
+    [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ContentTest, SceneCreationStepsRunInExecutionOrderBeforeAnyStart) {
+  Write("s.json", R"({"objects": [
+    {"name": "First", "components": [{"type": "Holder"}]},
+    {"name": "Second", "components": [{"type": "EarlyHolder"}]},
+    {"name": "Third", "components": [{"type": "Holder"}]}
+  ]})");
+  std::vector<std::string> log;
+  Holder::log = &log;
+  host::ContentLoader loader(world_, root_);
+  ASSERT_TRUE(loader.LoadScene("s.json"));
+  world_.Step(0.016);
+  EXPECT_EQ(log, (std::vector<std::string>{"Awake Second", "Awake First", "Awake Third", "Start Second", "Start First",
+                                           "Start Third"}));
+}
+
+TEST_F(ContentTest, AssetErrorsNameTheFileAndField) {
+  Write("a.json", R"({"asset": "LevelEntry", "titel": "x"})");
+  Write("b.json", R"({"asset": "Holder"})");
+  Write("c.json", R"({"asset": "LevelEntry", "prefab": {"object": "X"}})");
+  host::ContentLoader loader(world_, root_);
+  auto a = loader.LoadAsset("a.json");
+  ASSERT_FALSE(a);
+  EXPECT_NE(a.error().message.find("a.json: field 'titel'"), std::string::npos) << a.error().message;
+  auto b = loader.LoadAsset("b.json");
+  ASSERT_FALSE(b);
+  EXPECT_NE(b.error().message.find("unknown asset type"), std::string::npos) << b.error().message;
+  auto c = loader.LoadAsset("c.json");
+  ASSERT_FALSE(c);
+  EXPECT_NE(c.error().message.find("prefabs and assets only"), std::string::npos) << c.error().message;
+}
+
+}  // namespace

@@ -311,17 +311,21 @@ void World::Step(double realDelta) {
   RunDestructions();
 }
 
-void World::SetPaused(bool paused) {
-  if (paused_ == paused) return;
-  paused_ = paused;
-  std::vector<Ref<Component>> targets;
+std::vector<Ref<Component>> World::ActiveComponents() const {
+  std::vector<Ref<Component>> out;
   ForEachSceneObject(false, [&](const GameObject* go) {
     for (const auto& c : go->components()) {
-      if (c->awoken_ && c->isActiveAndEnabled() && !c->pendingDestroy_) targets.emplace_back(c.get());
+      if (c->awoken_ && c->isActiveAndEnabled() && !c->pendingDestroy_) out.emplace_back(c.get());
     }
     return true;
   });
-  for (auto& r : targets) {
+  return out;
+}
+
+void World::SetPaused(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  for (auto& r : ActiveComponents()) {
     if (Component* c = r.Get()) c->OnApplicationPause(paused);
   }
 }
@@ -329,14 +333,7 @@ void World::SetPaused(bool paused) {
 void World::Quit() {
   if (quitRequested_) return;
   quitRequested_ = true;
-  std::vector<Ref<Component>> targets;
-  ForEachSceneObject(false, [&](const GameObject* go) {
-    for (const auto& c : go->components()) {
-      if (c->awoken_ && c->isActiveAndEnabled() && !c->pendingDestroy_) targets.emplace_back(c.get());
-    }
-    return true;
-  });
-  for (auto& r : targets) {
+  for (auto& r : ActiveComponents()) {
     if (Component* c = r.Get()) c->OnApplicationQuit();
   }
 }

@@ -162,6 +162,8 @@ class World {
   void DestroyNow(GameObject& go, bool detach);
   void DestroyComponentNow(Component& c);
   void RunDestructions();
+  // Every awoken, active and enabled component of the scene, in hierarchy order.
+  std::vector<Ref<Component>> ActiveComponents() const;
   Component* CloneComponentOwner(const Component& original, Transform* parent);
   template <class F>
   void ForEachSceneObject(bool includeInactive, F&& f) const;

@@ -49,12 +49,18 @@ class FileReader final : public ReadContext {
 
   const std::string& file() const { return file_; }
 
-  Result<json> Parse() {
-    if (Status s = Resources::CheckContentPath(file_); !s) return s.error();
-    const auto path = loader_.root_ / file_;
-    auto text = ReadWholeFile(path);
-    if (!text) return Error{"content.missing", fmt::format("{}: cannot read the file ({})", file_, text.error().message)};
-    json j = json::parse(text.value(), nullptr, false);
+  // Reads the file, or parses `text` when given (content made in memory).
+  Result<json> Parse(const std::string_view* text = nullptr) {
+    std::string bytes;
+    if (text != nullptr) {
+      bytes.assign(text->data(), text->size());
+    } else {
+      if (Status s = Resources::CheckContentPath(file_); !s) return s.error();
+      auto read = ReadWholeFile(loader_.root_ / file_);
+      if (!read) return Error{"content.missing", fmt::format("{}: cannot read the file ({})", file_, read.error().message)};
+      bytes = std::move(read.value());
+    }
+    json j = json::parse(bytes, nullptr, false);
     if (j.is_discarded()) return Error{"content.syntax", fmt::format("{}: not valid JSON", file_)};
     if (!j.is_object()) return Error{"content.syntax", fmt::format("{}: the top level must be an object", file_)};
     return j;
@@ -306,10 +312,19 @@ class LoadingGuard {
 }  // namespace
 
 Result<std::vector<GameObject*>> ContentLoader::LoadScene(const std::string& contentPath) {
+  return LoadSceneFrom(contentPath, nullptr);
+}
+
+Result<std::vector<GameObject*>> ContentLoader::LoadSceneText(const std::string& name, std::string_view text) {
+  return LoadSceneFrom(name, &text);
+}
+
+Result<std::vector<GameObject*>> ContentLoader::LoadSceneFrom(const std::string& contentPath,
+                                                              const std::string_view* text) {
   LoadingGuard guard(loading_, contentPath);
   if (guard.cycle()) return Error{"content.cycle", contentPath + ": the file refers to itself"};
   FileReader reader(*this, contentPath);
-  auto parsed = reader.Parse();
+  auto parsed = reader.Parse(text);
   if (!parsed) return parsed.error();
   const json& j = parsed.value();
   for (const auto& [key, value] : j.items()) {

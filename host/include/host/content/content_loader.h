@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -40,6 +41,8 @@ class ContentLoader {
   // Creates the scene's objects in the world and runs their creation steps (execution order,
   // then file order). Returns the new root objects.
   Result<std::vector<GameObject*>> LoadScene(const std::string& contentPath);
+  // The same for scene text made in memory (tools, fuzzing); `name` stands for the file in messages.
+  Result<std::vector<GameObject*>> LoadSceneText(const std::string& name, std::string_view text);
   // The template object of a prefab file (a source for World::Instantiate).
   Result<GameObject*> LoadPrefab(const std::string& contentPath);
   Result<std::shared_ptr<Asset>> LoadAsset(const std::string& contentPath);
@@ -54,6 +57,7 @@ class ContentLoader {
 
  private:
   friend class FileReader;
+  Result<std::vector<GameObject*>> LoadSceneFrom(const std::string& contentPath, const std::string_view* text);
   World& world_;
   std::filesystem::path root_;
   std::unordered_map<std::string, Ref<GameObject>> prefabs_;

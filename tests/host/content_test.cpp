@@ -160,6 +160,7 @@ TEST_F(ContentTest, PrefabsInstancesAndAssetsAreLoadedOnceAndCached) {
   Write("levels/list.json", R"({"asset": "LevelList", "levels": ["levels/one.json", {"asset": "levels/one.json"}]})");
   Write("s.json", R"({"scene": "S", "objects": [
     {"instance": "p/cell.json", "name": "Cell A", "position": [5, 0, 0]},
+    {"instance": "p/cell.json", "name": "Cell B", "components": [{"type": "Holder", "label": "over"}, {"type": "Spawner"}]},
     {"name": "Spawn", "components": [{"type": "Spawner", "prefab": {"prefab": "p/cell.json"},
                                        "prefabHolder": {"prefab": "p/cell.json", "object": "Cell/Inner"}}]}
   ]})");
@@ -175,14 +176,23 @@ TEST_F(ContentTest, PrefabsInstancesAndAssetsAreLoadedOnceAndCached) {
   // The instance's internal reference points into the instance, not into the prefab.
   EXPECT_EQ(h->peer.Get(), inst->transform().GetChild(0)->gameObject().GetComponent<Holder>());
 
-  auto* spawner = r.value()[1]->GetComponent<Spawner>();
+  // Overrides set fields of the instance's own component and keep the rest; new types are added.
+  host::GameObject* overridden = r.value()[1];
+  ASSERT_EQ(overridden->GetComponents<Holder>().size(), 1u);
+  EXPECT_EQ(overridden->GetComponent<Holder>()->label, "over");
+  EXPECT_EQ(overridden->GetComponent<Holder>()->count, 3);
+  EXPECT_NE(overridden->GetComponent<Spawner>(), nullptr);
+  EXPECT_EQ(overridden->GetComponent<Holder>()->peer.Get(),
+            overridden->transform().GetChild(0)->gameObject().GetComponent<Holder>());
+
+  auto* spawner = r.value()[2]->GetComponent<Spawner>();
   auto prefab = loader.LoadPrefab("p/cell.json");
   ASSERT_TRUE(prefab);
   EXPECT_EQ(spawner->prefab.Get(), prefab.value());
   EXPECT_TRUE(prefab.value()->isTemplate());
   EXPECT_FALSE(prefab.value()->GetComponent<Holder>()->hasAwoken());
   EXPECT_EQ(spawner->prefabHolder->count, 4);
-  EXPECT_EQ(world_.FindObjectsOfType<Holder>().size(), 2u) << "templates are not part of the scene";
+  EXPECT_EQ(world_.FindObjectsOfType<Holder>().size(), 4u) << "templates are not part of the scene";
 
   auto list = loader.Load<LevelList>("levels/list.json");
   ASSERT_TRUE(list) << list.error().message;

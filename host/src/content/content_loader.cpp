@@ -76,6 +76,7 @@ class FileReader final : public ReadContext {
     }
     GameObject* go = nullptr;
     std::string path;
+    bool isInstance = false;
     if (j.contains("instance")) {
       if (!j["instance"].is_string()) return Fail(parentPath, "instance", "expected a prefab path");
       auto prefab = loader_.LoadPrefab(j["instance"].get<std::string>());
@@ -83,7 +84,7 @@ class FileReader final : public ReadContext {
       go = loader_.world_.CloneHierarchy(*prefab.value(), parent, true);
       if (!name.empty()) go->SetName(name);
       path = Join(parentPath, go->name());
-      if (j.contains("components")) return Fail(path, "components", "a prefab instance takes its components from the prefab");
+      isInstance = true;
     } else {
       if (name.empty()) return Fail(Join(parentPath, "?"), "name", "every object needs a name");
       go = parent != nullptr ? loader_.world_.CreateObject(name, parent) : loader_.world_.CreateTemplate(name);
@@ -138,8 +139,23 @@ class FileReader final : public ReadContext {
         if (type == nullptr || type->kind() != TypeInfo::Kind::Component) {
           return Fail(path, "type", fmt::format("unknown component type \"{}\"", typeName));
         }
+        // On a prefab instance, an entry of a type the instance has already sets fields of that
+        // component (the first of the type); other entries add components.
+        Component* c = nullptr;
+        if (isInstance) {
+          for (const auto& existing : go->components()) {
+            if (&existing->type() == type) {
+              c = existing.get();
+              break;
+            }
+          }
+        }
+        if (c != nullptr) {
+          pendingFields_.push_back({c, &cj, path});
+          continue;
+        }
         if (type->IsAbstract()) return Fail(path, "type", fmt::format("{} is abstract", typeName));
-        Component* c = go->AddComponent(*type);
+        c = go->AddComponent(*type);
         if (c == nullptr) return Fail(path, "type", fmt::format("cannot create {}", typeName));
         pendingFields_.push_back({c, &cj, path});
       }

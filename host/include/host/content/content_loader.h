@@ -9,7 +9,9 @@
 //            "components": [{"type": "TypeName", "enabled": true, "<field>": value, ...}],
 //            "children": [object, ...]}
 //           or an instance of a prefab: {"instance": "path/to.prefab.json", "name": ..., "active": ...,
-//            "position": ..., "rotation": ..., "scale": ..., "children": [...]} (its fields as in the prefab)
+//            "position": ..., "rotation": ..., "scale": ..., "components": [...], "children": [...]}:
+//            a component entry whose type the instance's root has sets fields of that component;
+//            others add components; children are added below the instance's own
 //
 // Field values are described in field.h. Object paths in references ("Root/Child") start at the
 // file's root objects. Every problem fails the whole load with one message naming the file, the

@@ -37,6 +37,14 @@ std::vector<std::string> RecordLog::Only(std::initializer_list<std::string_view>
   return out;
 }
 
+std::vector<std::string> RecordLog::Without(std::initializer_list<std::string_view> hooks) const {
+  std::vector<std::string> out;
+  for (const std::string& l : lines_) {
+    if (std::find(hooks.begin(), hooks.end(), HookOf(l)) == hooks.end()) out.push_back(l);
+  }
+  return out;
+}
+
 std::vector<std::string> RecordLog::Of(std::string_view label) const {
   std::vector<std::string> out;
   for (const std::string& l : lines_) {

@@ -35,9 +35,11 @@ class RecordLog {
   void Add(std::string line) { lines_.push_back(std::move(line)); }
   void Clear() { lines_.clear(); }
   const std::vector<std::string>& lines() const { return lines_; }
-  // The lines whose hook (the part after the last '.') is one of `hooks`, in order.
+  // The lines whose hook (after the last '.') is one of `hooks`, in order.
   std::vector<std::string> Only(std::initializer_list<std::string_view> hooks) const;
-  // The lines whose label (the part before the last '.') is `label`, in order.
+  // The lines whose hook is none of `hooks`.
+  std::vector<std::string> Without(std::initializer_list<std::string_view> hooks) const;
+  // The lines whose label (before the last '.') is `label`, in order.
   std::vector<std::string> Of(std::string_view label) const;
   std::size_t Count(std::string_view line) const;
   // Position of the first `line`; -1 when absent.

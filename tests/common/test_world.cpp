@@ -1,6 +1,7 @@
 #include "common/test_world.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace host::test {
 
@@ -10,7 +11,7 @@ void TestWorld::Frames(int count, double dt) {
 
 void TestWorld::Seconds(double seconds, double dt) {
   // Counted in whole frames, so float sums cannot add or drop one.
-  const auto count = static_cast<int>(seconds / dt + 0.5);
+  const auto count = static_cast<int>(std::ceil(seconds / dt - 1e-9));
   Frames(std::max(count, 1), dt);
 }
 
@@ -34,6 +35,18 @@ std::size_t LogCapture::Count(LogLevel level, std::string_view fragment) const {
   return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) {
     return l.level == level && l.text.find(fragment) != std::string::npos;
   }));
+}
+
+::testing::AssertionResult Near(const Vector3& a, const Vector3& b, float eps) {
+  if (ApproxEqual(a, b, eps)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
+                                       << ", " << b.z << ")";
+}
+
+::testing::AssertionResult SameRotation(const Quaternion& a, const Quaternion& b, float maxDegrees) {
+  const float angle = Quaternion::Angle(a, b);
+  if (angle <= maxDegrees) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "rotations differ by " << angle << " degrees";
 }
 
 }  // namespace host::test

@@ -7,6 +7,8 @@
 //   auto* a = w.Make("A");
 //   auto* b = w.Make<Mover>("B", a);      // B under A, with a Mover
 //   w.Frames(3);                          // three frames of kFrame seconds
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "host/core/log.h"
+#include "host/core/quaternion.h"
+#include "host/core/vector3.h"
 #include "host/scene/world.h"
 
 namespace host::test {
@@ -62,5 +66,10 @@ class LogCapture {
   std::vector<Line> lines_;
   int token_;
 };
+
+// Vectors within `eps` of each other (world units), with both printed on failure.
+::testing::AssertionResult Near(const Vector3& a, const Vector3& b, float eps = 1e-4f);
+// Rotations within `maxDegrees` of each other.
+::testing::AssertionResult SameRotation(const Quaternion& a, const Quaternion& b, float maxDegrees = 0.01f);
 
 }  // namespace host::test

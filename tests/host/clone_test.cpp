@@ -1,1 +1,212 @@
-// placeholder
+// Cloning templates and live objects: deep copies, reference remapping, creation inside the call,
+// placement.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/recording_component.h"
+#include "common/test_world.h"
+#include "host/scene/world.h"
+
+namespace host {
+namespace {
+
+using Lines = std::vector<std::string>;
+using test::EarlyRecording;
+using test::LateRecording;
+using test::Near;
+using test::RecordingComponent;
+using test::SameRotation;
+
+class Link : public Component {
+ public:
+  Ref<GameObject> object;
+  Ref<Transform> place;
+  Ref<Link> peer;
+  std::vector<Ref<Link>> peers;
+  int count = 0;
+  int runtime = 0;              // not declared: a clone starts from the default
+  Link* peerInAwake = nullptr;  // what the creation step saw
+
+  void Awake() override { peerInAwake = peer.Get(); }
+
+  static void Describe(TypeBuilder<Link>& t) {
+    t.Field("object", &Link::object);
+    t.Field("place", &Link::place);
+    t.Field("peer", &Link::peer);
+    t.Field("peers", &Link::peers);
+    t.Field("count", &Link::count);
+  }
+};
+
+// Prefab [Link, LateRecording] { Body [Link, EarlyRecording] at (1, 0, 0) { Hidden (inactive)
+// [RecordingComponent] } }, with links into the hierarchy and out of it.
+class CloneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    outside = w.Make<Link>("Outside");
+    prefab = w.Template("Prefab");
+    body = w.Template("Body", prefab);
+    hidden = w.Template("Hidden", body);
+    body->transform().SetLocalPosition({1, 0, 0});
+    hidden->SetActive(false);
+    rootLink = prefab->AddComponent<Link>();
+    prefab->AddComponent<LateRecording>();
+    bodyLink = body->AddComponent<Link>();
+    body->AddComponent<EarlyRecording>();
+    hidden->AddComponent<RecordingComponent>();
+
+    rootLink->object = body;
+    rootLink->place = &body->transform();
+    rootLink->peer = bodyLink;
+    rootLink->peers = {bodyLink, rootLink, outside};
+    rootLink->count = 5;
+    rootLink->runtime = 9;
+    bodyLink->object = &outside->gameObject();
+    bodyLink->place = &outside->transform();
+    bodyLink->peer = rootLink;
+  }
+
+  test::RecordLog log;
+  test::TestWorld w;
+  Link* outside = nullptr;
+  GameObject* prefab = nullptr;
+  GameObject* body = nullptr;
+  GameObject* hidden = nullptr;
+  Link* rootLink = nullptr;
+  Link* bodyLink = nullptr;
+};
+
+TEST_F(CloneTest, ReferencesInsideTheCopyAreRemappedAndOthersKept) {
+  GameObject* clone = w.world.Instantiate(*prefab);
+  ASSERT_NE(clone, nullptr);
+  ASSERT_EQ(clone->transform().childCount(), 1U);
+  GameObject* cloneBody = &clone->transform().GetChild(0)->gameObject();
+  auto* cRoot = clone->GetComponent<Link>();
+  auto* cBody = cloneBody->GetComponent<Link>();
+  ASSERT_NE(cRoot, rootLink);
+  ASSERT_NE(cBody, bodyLink);
+
+  EXPECT_EQ(cRoot->object.Get(), cloneBody);
+  EXPECT_EQ(cRoot->place.Get(), &cloneBody->transform());
+  EXPECT_EQ(cRoot->peer.Get(), cBody);
+  EXPECT_EQ(cRoot->peers, (std::vector<Ref<Link>>{cBody, cRoot, outside}));
+  EXPECT_EQ(cBody->peer.Get(), cRoot);
+  // Outside the cloned hierarchy: kept as they were.
+  EXPECT_EQ(cBody->object.Get(), &outside->gameObject());
+  EXPECT_EQ(cBody->place.Get(), &outside->transform());
+
+  // Declared settings copied, undeclared state not; the template is untouched.
+  EXPECT_EQ(cRoot->count, 5);
+  EXPECT_EQ(cRoot->runtime, 0);
+  EXPECT_EQ(rootLink->peer.Get(), bodyLink);
+  EXPECT_FALSE(rootLink->hasAwoken());
+  EXPECT_TRUE(prefab->isTemplate());
+  EXPECT_FALSE(clone->isTemplate());
+  EXPECT_TRUE(Near(cloneBody->transform().localPosition(), {1, 0, 0}));
+}
+
+TEST_F(CloneTest, CreationStepsRunInsideTheCallWithFieldsInPlace) {
+  GameObject* clone = w.world.Instantiate(*prefab);
+  EXPECT_EQ(log.lines(), (Lines{"Body.Awake", "Body.OnEnable", "Prefab.Awake", "Prefab.OnEnable"}));
+  auto* cRoot = clone->GetComponent<Link>();
+  EXPECT_TRUE(cRoot->hasAwoken());
+  EXPECT_EQ(cRoot->peerInAwake, clone->transform().GetChild(0)->gameObject().GetComponent<Link>());
+  EXPECT_EQ(log.Count("Body.Start"), 0U);
+  w.Frames(1);
+  EXPECT_EQ(log.Only({"Start"}), (Lines{"Body.Start", "Prefab.Start"}));
+}
+
+TEST_F(CloneTest, AnInactiveTemplateChildStaysInactiveUntilActivated) {
+  GameObject* clone = w.world.Instantiate(*prefab);
+  Transform* found = clone->transform().Find("Body/Hidden");
+  ASSERT_NE(found, nullptr);
+  GameObject* cHidden = &found->gameObject();
+  EXPECT_FALSE(cHidden->activeSelf());
+  EXPECT_FALSE(cHidden->activeInHierarchy());
+  w.Frames(2);
+  EXPECT_TRUE(log.Of("Hidden").empty());
+
+  cHidden->SetActive(true);
+  EXPECT_EQ(log.Of("Hidden"), (Lines{"Hidden.Awake", "Hidden.OnEnable"}));
+}
+
+TEST_F(CloneTest, ACloneUnderAnInactiveParentWaitsForActivation) {
+  GameObject* holder = w.Make("Holder");
+  holder->SetActive(false);
+  GameObject* clone = w.world.Instantiate(*prefab, &holder->transform());
+  EXPECT_EQ(clone->transform().parent(), &holder->transform());
+  EXPECT_TRUE(log.lines().empty());
+  holder->SetActive(true);
+  EXPECT_EQ(log.Only({"Awake"}), (Lines{"Body.Awake", "Prefab.Awake"}));
+}
+
+TEST_F(CloneTest, CloningALiveObjectCopiesItsSettingsNotItsState) {
+  GameObject* live = w.world.Instantiate(*prefab);
+  live->SetTag("Player");
+  live->SetLayer(9);
+  auto* liveRoot = live->GetComponent<Link>();
+  liveRoot->count = 12;
+  liveRoot->runtime = 3;
+  live->GetComponent<LateRecording>()->SetEnabled(false);
+  w.Frames(1);
+  log.Clear();
+
+  GameObject* copy = w.world.Instantiate(*live);
+  EXPECT_EQ(copy->tag(), "Player");
+  EXPECT_EQ(copy->layer(), 9);
+  auto* copyRoot = copy->GetComponent<Link>();
+  EXPECT_EQ(copyRoot->count, 12);
+  EXPECT_EQ(copyRoot->runtime, 0);
+  EXPECT_EQ(copyRoot->peer.Get(), copy->transform().GetChild(0)->gameObject().GetComponent<Link>());
+  EXPECT_FALSE(copy->GetComponent<LateRecording>()->enabled());
+  // The disabled recorder is created but not enabled; the live original runs nothing again.
+  EXPECT_EQ(log.lines(), (Lines{"Body.Awake", "Body.OnEnable", "Prefab.Awake"}));
+  EXPECT_EQ(liveRoot->peer.Get(), live->transform().GetChild(0)->gameObject().GetComponent<Link>());
+
+  // Cloning by component hands back the copy's counterpart.
+  Link* third = w.world.Instantiate(*liveRoot);
+  ASSERT_NE(third, nullptr);
+  EXPECT_NE(third, liveRoot);
+  EXPECT_NE(&third->gameObject(), live);
+  EXPECT_EQ(third->count, 12);
+  EXPECT_TRUE(third->hasAwoken());
+}
+
+TEST_F(CloneTest, PlacementFollowsTheCall) {
+  GameObject* parent = w.Make("Parent");
+  parent->transform().SetPosition({10, 0, 0});
+  parent->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+  parent->transform().SetLocalScale({2, 2, 2});
+  prefab->transform().SetLocalPosition({0, 5, 0});
+
+  // At a world position and rotation, with and without a parent.
+  const Vector3 pos{3, 4, 5};
+  const Quaternion rot = Quaternion::Euler(0, 30, 0);
+  GameObject* placed = w.world.Instantiate(*prefab, pos, rot, &parent->transform());
+  EXPECT_EQ(placed->transform().parent(), &parent->transform());
+  EXPECT_TRUE(Near(placed->transform().position(), pos));
+  EXPECT_TRUE(SameRotation(placed->transform().rotation(), rot));
+  EXPECT_TRUE(placed->activeInHierarchy());
+  GameObject* loose = w.world.Instantiate(*prefab, pos, rot);
+  EXPECT_EQ(loose->transform().parent(), nullptr);
+  EXPECT_TRUE(Near(loose->transform().position(), pos));
+
+  // Under a parent: the original's local placement.
+  GameObject* under = w.world.Instantiate(*prefab, &parent->transform());
+  EXPECT_TRUE(Near(under->transform().localPosition(), {0, 5, 0}));
+  EXPECT_TRUE(Near(under->transform().position(), {10, 10, 0}));
+
+  // A live child cloned to the root keeps its world placement.
+  GameObject* child = w.Make("Child", parent);
+  child->transform().SetLocalPosition({1, 0, 0});
+  GameObject* freed = w.world.Instantiate(*child);
+  EXPECT_EQ(freed->transform().parent(), nullptr);
+  EXPECT_TRUE(Near(freed->transform().position(), child->transform().position()));
+  EXPECT_TRUE(SameRotation(freed->transform().rotation(), child->transform().rotation()));
+  EXPECT_TRUE(Near(freed->transform().lossyScale(), {2, 2, 2}));
+}
+
+}  // namespace
+}  // namespace host

@@ -138,19 +138,20 @@ void World::OnParentChanged(GameObject& go, Transform* oldParent) {
 void World::RefreshActivation(GameObject& root) {
   std::vector<GameObject*> subtree;
   CollectSubtree(root, subtree);
-  std::vector<GameObject*> turnedOn;
-  std::vector<GameObject*> turnedOff;
+  // Weak: a hook may destroy an object further down the lists at once.
+  std::vector<Ref<GameObject>> turnedOn;
+  std::vector<Ref<GameObject>> turnedOff;
   for (GameObject* go : subtree) {
     const Transform* p = go->transform_.parent();
     const bool parentActive = p == nullptr || p->gameObject().activeInHierarchy_;
     const bool now = !go->isTemplate_ && !go->destroying_ && go->activeSelf_ && parentActive;
     if (now == go->activeInHierarchy_) continue;
     go->activeInHierarchy_ = now;
-    (now ? turnedOn : turnedOff).push_back(go);
+    (now ? turnedOn : turnedOff).emplace_back(go);
   }
-  for (GameObject* go : turnedOff) {
+  for (const Ref<GameObject>& go : turnedOff) {
     // Hooks may change things: every step re-checks the state it relies on.
-    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+    for (std::size_t i = 0; go && i < go->components_.size(); ++i) {
       Component& c = *go->components_[i];
       if (!go->activeInHierarchy_) Deactivate(c);
       routines_.StopAll(&c);
@@ -158,8 +159,8 @@ void World::RefreshActivation(GameObject& root) {
   }
   if (turnedOn.empty()) return;
   Batch batch(*this);
-  for (GameObject* go : turnedOn) {
-    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+  for (const Ref<GameObject>& go : turnedOn) {
+    for (std::size_t i = 0; go && i < go->components_.size(); ++i) {
       Component& c = *go->components_[i];
       if (!go->activeInHierarchy_ || c.pendingDestroy_) continue;
       if (!c.awoken_) {
@@ -291,8 +292,9 @@ void World::Step(double realDelta) {
   const int steps = time_.BeginFrame(realDelta);
   routines_.SetClock(time_.time(), time_.unscaledTime(), time_.frameCount());
   for (int i = 0; i < steps; ++i) {
-    time_.BeginFixedStep();
+    // Start steps read the frame clock, not the physics one.
     FlushStarts();
+    time_.BeginFixedStep();
     RunPhase(kPhaseFixedUpdate);
     for (std::size_t s = 0; s < systems_.size(); ++s) systems_[s]->Simulate(time_.fixedDeltaTime());
     for (std::size_t s = 0; s < systems_.size(); ++s) systems_[s]->AfterSimulate();

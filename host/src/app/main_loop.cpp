@@ -33,7 +33,15 @@ int RunApp(const AppOptions& o, const AppSetup& setup, Platform& platform) {
   DataFolder::SetAppName(setup.appName);
   if (!o.dataDir.empty()) DataFolder::Set(o.dataDir);
   const auto& data = DataFolder::Get();
-  if (!Log::OpenFile((data / (setup.appName + ".log")).string())) {
+  const auto logPath = data / (setup.appName + ".log");
+  {
+    // One previous log is kept; the file never grows past a few megabytes.
+    std::error_code ec;
+    if (std::filesystem::file_size(logPath, ec) > 4U * 1024U * 1024U && !ec) {
+      std::filesystem::rename(logPath, data / (setup.appName + ".log.1"), ec);
+    }
+  }
+  if (!Log::OpenFile(logPath.string())) {
     Log::Warning("log.file: cannot open a log file in {}", data.string());
   }
   const std::filesystem::path contentRoot = PickContentRoot(o, setup);

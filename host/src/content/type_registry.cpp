@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "host/core/log.h"
+
 namespace host {
 
 bool TypeInfo::IsA(const TypeInfo& other) const {
@@ -57,7 +59,10 @@ TypeInfo& TypeRegistry::Insert(std::type_index type, std::string name, TypeInfo:
   info->name_ = std::move(name);
   info->kind_ = kind;
   TypeInfo& ref = *info;
-  byName_[ref.name_] = &ref;
+  if (auto [it, inserted] = byName_.emplace(ref.name_, &ref); !inserted) {
+    // Content names types by name: a second class under the same name would be unreachable.
+    Log::Error("registry.duplicate_name: two classes are registered as \"{}\"; content finds the first", ref.name_);
+  }
   byType_.emplace(type, std::move(info));
   return ref;
 }

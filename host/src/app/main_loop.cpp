@@ -79,11 +79,9 @@ int RunApp(const AppOptions& o, const AppSetup& setup, Platform& platform) {
     const double now = platform.NowSeconds();
     const double dt = o.frameDt > 0 ? o.frameDt : now - last;
     last = now;
-    const double t0 = platform.NowSeconds();
     world.Step(dt);
     platform.Present();
-    const double t1 = platform.NowSeconds();
-    figures.frameMs.push_back(static_cast<float>((t1 - t0) * 1000.0));
+    figures.frameMs.push_back(static_cast<float>((platform.NowSeconds() - now) * 1000.0));
     ++figures.frames;
     if (world.quitRequested()) break;
     if (o.frameDt <= 0) {

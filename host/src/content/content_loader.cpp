@@ -183,7 +183,6 @@ class FileReader final : public ReadContext {
         }
         const FieldInfo* f = type.FindField(key);
         if (f == nullptr) return Fail(p.path, key, fmt::format("{} has no field of this name", type.name()));
-        currentPath_ = p.path;
         if (Status s = f->read(*p.component, value, *this); !s) {
           return Fail(p.path, key, fmt::format("{} ({} of {})", s.error().message, f->typeName, type.name()));
         }
@@ -295,7 +294,6 @@ class FileReader final : public ReadContext {
   std::vector<Ref<GameObject>> staged_;
   std::vector<GameObject*> roots_;
   std::vector<PendingFields> pendingFields_;
-  std::string currentPath_;
   Failure failure_;
 };
 

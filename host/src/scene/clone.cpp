@@ -76,10 +76,8 @@ void World::PromoteToScene(GameObject* root, Transform* parent) {
 }
 
 GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
-  if (parent != nullptr && parent->gameObject().isTemplate()) {
-    return CloneHierarchy(original, parent, true);
-  }
-  return CloneHierarchy(original, parent, false);
+  // A clone under a template becomes part of that template.
+  return CloneHierarchy(original, parent, parent != nullptr && parent->gameObject().isTemplate());
 }
 
 GameObject* World::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,

@@ -34,10 +34,10 @@ World::~World() {
   tearingDown_ = true;
   systems_.clear();
   // Scene first (with its steps), then templates.
-  while (!roots_.empty()) DestroyNow(*roots_.back(), true);
+  while (!roots_.empty()) DestroyNow(*roots_.back());
   while (!objects_.empty()) {
     GameObject* go = objects_.back().get();
-    DestroyNow(go->transform().root().gameObject(), true);
+    DestroyNow(go->transform().root().gameObject());
   }
 }
 
@@ -356,7 +356,7 @@ void World::Destroy(Component* c) {
 
 void World::DestroyImmediate(GameObject* go) {
   if (go == nullptr || go->destroying_) return;
-  DestroyNow(*go, true);
+  DestroyNow(*go);
 }
 
 void World::DontDestroyOnLoad(GameObject* go) {
@@ -381,24 +381,28 @@ void World::RunDestructions() {
     std::vector<Ref<GameObject>> objs;
     objs.swap(destroyQueue_);
     for (auto& r : objs) {
-      if (GameObject* go = r.Get(); go != nullptr && !go->destroying_) DestroyNow(*go, true);
+      if (GameObject* go = r.Get(); go != nullptr && !go->destroying_) DestroyNow(*go);
     }
   }
 }
 
-void World::DestroyComponentNow(Component& c) {
+void World::RunDestroySteps(Component& c) {
   c.pendingDestroy_ = true;
   if (c.enabledCalled_) Deactivate(c);
   if (c.awoken_) c.OnDestroy();
   routines_.StopAll(&c);
   delayedCalls_.CancelAll(c);
   if (c.awoken_) RemoveFromPhases(c);
+}
+
+void World::DestroyComponentNow(Component& c) {
+  RunDestroySteps(c);
   auto& list = c.gameObject_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; });
   if (it != list.end()) list.erase(it);  // frees c
 }
 
-void World::DestroyNow(GameObject& root, bool /*detach*/) {
+void World::DestroyNow(GameObject& root) {
   std::vector<GameObject*> subtree;
   CollectSubtree(root, subtree);
   for (GameObject* go : subtree) {
@@ -409,13 +413,7 @@ void World::DestroyNow(GameObject& root, bool /*detach*/) {
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* go = *it;
     for (std::size_t i = 0; i < go->components_.size(); ++i) {
-      Component& c = *go->components_[i];
-      c.pendingDestroy_ = true;
-      if (c.enabledCalled_) Deactivate(c);
-      if (c.awoken_) c.OnDestroy();
-      routines_.StopAll(&c);
-      delayedCalls_.CancelAll(c);
-      if (c.awoken_) RemoveFromPhases(c);
+      RunDestroySteps(*go->components_[i]);
     }
     go->activeInHierarchy_ = false;
     if (!tearingDown_) {

@@ -159,7 +159,9 @@ class World {
   void RunPhase(std::uint32_t phase);
   void AddToPhases(Component& c);
   void RemoveFromPhases(Component& c);
-  void DestroyNow(GameObject& go, bool detach);
+  void DestroyNow(GameObject& go);
+  // OnDisable, OnDestroy, and its routines, delayed calls and per-step entries go; memory stays.
+  void RunDestroySteps(Component& c);
   void DestroyComponentNow(Component& c);
   void RunDestructions();
   // Every awoken, active and enabled component of the scene, in hierarchy order.

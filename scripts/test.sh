@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the dev and asan presets and runs every test in both.
+# Window tests (CTest label "window") run once, in the dev build, under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -8,5 +9,8 @@ for preset in dev asan; do
   echo "== $preset =="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs" -LE window
 done
+echo "== window (dev, Xvfb) =="
+LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1400x24 -nolisten tcp" \
+  ctest --preset dev -j "$jobs" -L window

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   setup.registerTypes = [] { demo::RegisterDemoComponents(); };
   setup.defaultScene = "scenes/sample.scene.json";
   setup.contentCandidates = ContentCandidates(argv[0]);
+  // Modules in attach order: physics; rendering; input, user interface and audio.
   host::HeadlessPlatform platform;
   return host::RunApp(o, setup, platform);
 }

@@ -48,14 +48,36 @@ int RunApp(const AppOptions& o, const AppSetup& setup, Platform& platform) {
   Resources::SetContentRoot(contentRoot);
   if (setup.registerTypes) setup.registerTypes();
 
-  World world;
+  // Modules outlive the world: components may call their services while the world tears down.
+  std::vector<std::unique_ptr<AppModule>> modules;
+  for (const auto& make : setup.modules) modules.push_back(make());
+  auto worldOwner = std::make_unique<World>();
+  World& world = *worldOwner;
   world.random().Seed(o.seedSet ? o.seed : 0x5eed);
-  ContentLoader loader(world, contentRoot);
+  for (auto& m : modules) {
+    if (Status s = m->Attach(world, platform, o); !s) {
+      std::fprintf(stderr, "stampgame: %s\n", s.error().message.c_str());
+      Log::Error("app.module: {}", s.error().message);
+      worldOwner.reset();
+      Log::CloseFile();
+      return kExitFailure;
+    }
+  }
+  // The loader stays for the whole run: the game loads level prefabs through this service.
+  auto loader = std::make_unique<ContentLoader>(world, contentRoot);
+  world.SetService<ContentLoader>(loader.get());
+  const auto teardown = [&] {
+    for (auto it = modules.rbegin(); it != modules.rend(); ++it) (*it)->Detach(world);
+    worldOwner.reset();
+    loader.reset();
+    modules.clear();
+  };
   const std::string scene = o.scene.empty() ? setup.defaultScene : o.scene;
   {
-    auto loaded = loader.LoadScene(scene);
+    auto loaded = loader->LoadScene(scene);
     if (!loaded) {
       std::fprintf(stderr, "stampgame: bad content: %s\n", loaded.error().message.c_str());
+      teardown();
       Log::CloseFile();
       return kExitBadContent;
     }
@@ -80,6 +102,7 @@ int RunApp(const AppOptions& o, const AppSetup& setup, Platform& platform) {
     const double dt = o.frameDt > 0 ? o.frameDt : now - last;
     last = now;
     world.Step(dt);
+    for (auto& m : modules) m->AfterFrame(world);
     platform.Present();
     figures.frameMs.push_back(static_cast<float>((platform.NowSeconds() - now) * 1000.0));
     ++figures.frames;
@@ -93,6 +116,7 @@ int RunApp(const AppOptions& o, const AppSetup& setup, Platform& platform) {
   }
   world.Quit();  // lets components save
   figures.gameSeconds = world.time().time();
+  teardown();
   figures.wallSeconds = platform.NowSeconds() - wallStart;
   std::signal(SIGINT, oldInt);
   std::signal(SIGTERM, oldTerm);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "host/app/app_module.h"
 #include "host/app/command_line.h"
 #include "host/app/platform.h"
 
@@ -23,6 +24,9 @@ struct AppSetup {
   std::string defaultScene;
   // Tried in order when --content is not given; the first that exists wins.
   std::vector<std::filesystem::path> contentCandidates;
+  // Made in this order before the world, attached before the start scene loads, destroyed after
+  // the world.
+  std::vector<AppModuleFactory> modules;
 };
 
 int RunApp(const AppOptions& options, const AppSetup& setup, Platform& platform);

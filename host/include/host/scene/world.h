@@ -19,6 +19,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "host/core/quaternion.h"
@@ -65,6 +68,24 @@ class World {
   // Systems are not owned; remove them before they die.
   void AddSystem(WorldSystem* system);
   void RemoveSystem(WorldSystem* system);
+
+  // Services: at most one object per class that this world's components reach (physics,
+  // renderer, user interface, input, audio). Not owned: whoever sets one keeps it alive until
+  // the world is gone, since components may still call it from their destruction steps.
+  // Components look theirs up once (in Awake), not every frame.
+  template <class T>
+  void SetService(T* service) {
+    if (service == nullptr) {
+      services_.erase(std::type_index(typeid(T)));
+    } else {
+      services_[std::type_index(typeid(T))] = service;
+    }
+  }
+  template <class T>
+  T* GetService() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
 
   // A new active object in the scene (at the root, or under `parent` keeping local values zero).
   GameObject* CreateObject(std::string name, Transform* parent = nullptr);
@@ -176,6 +197,7 @@ class World {
   DelayedCalls delayedCalls_;
   TweenManager tweens_;
   std::vector<WorldSystem*> systems_;
+  std::unordered_map<std::type_index, void*> services_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // every object, templates included
   std::vector<GameObject*> roots_;                    // scene roots in creation order

@@ -1,0 +1,1 @@
+# SDL input source and audio device sources: target_sources(host_sdl PRIVATE ...).

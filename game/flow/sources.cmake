@@ -1,0 +1,1 @@
+# flow: list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/file.cpp ...)

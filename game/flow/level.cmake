@@ -1,0 +1,1 @@
+# level events and running level: list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/file.cpp ...)

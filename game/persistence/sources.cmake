@@ -1,0 +1,1 @@
+# save file owner: list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/file.cpp ...)

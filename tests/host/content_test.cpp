@@ -291,4 +291,30 @@ TEST_F(ContentTest, AssetErrorsNameTheFileAndField) {
   EXPECT_NE(c.error().message.find("prefabs and assets only"), std::string::npos) << c.error().message;
 }
 
+struct UsedEarly : host::Component {
+  int n = 0;
+  static void Describe(host::TypeBuilder<UsedEarly>& t) { t.Field("n", &UsedEarly::n); }
+};
+struct BaseUsedEarly : host::Component {};
+struct DerivedOfEarly : BaseUsedEarly {};
+
+// A class looked up (or registered as a base) before its own registration keeps one entry, found
+// by its content name once registered, and no longer by its C++ name.
+TEST(ContentRegistry, ClassUsedBeforeItsRegistrationTakesItsContentName) {
+  const host::TypeInfo& early = host::Types().Get<UsedEarly>();
+  host::TypeInfo& named = host::Types().Register<UsedEarly>("UsedEarly");
+  EXPECT_EQ(&early, &named);
+  EXPECT_EQ(named.name(), "UsedEarly");
+  EXPECT_EQ(host::Types().Find("UsedEarly"), &named);
+  EXPECT_EQ(host::Types().Find("(anonymous namespace)::UsedEarly"), nullptr);
+
+  host::Types().Register<DerivedOfEarly, BaseUsedEarly>("DerivedOfEarly");
+  host::TypeInfo& base = host::Types().Register<BaseUsedEarly>("BaseUsedEarly");
+  EXPECT_EQ(host::Types().Find("BaseUsedEarly"), &base);
+  EXPECT_TRUE(host::Types().Find("DerivedOfEarly")->IsA(base));
+  // Registered by name once: a second name does not move it.
+  host::Types().Register<BaseUsedEarly>("OtherName");
+  EXPECT_EQ(base.name(), "BaseUsedEarly");
+}
+
 }  // namespace

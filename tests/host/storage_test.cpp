@@ -470,6 +470,35 @@ TEST(PreferenceStoreTest, CorruptFileIsMovedAsideAndStoreStartsEmpty) {
   }
 }
 
+TEST(PreferenceStoreTest, CorruptFileThatCannotBeMovedAsideIsNeverWrittenOver) {
+  TempFolder dir;
+  const fs::path folder = dir / "locked";
+  fs::create_directory(folder);
+  Write(folder / "prefs.json", "{broken");
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+  // Root renames through folder permissions, so as root the attempt runs as an unprivileged user.
+  auto attempt = [&]() -> int {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) return 2;
+    LogCapture log;
+    PreferenceStore prefs(folder / "prefs.json");
+    Status loaded = prefs.Load();
+    if (loaded.ok() || loaded.error().code != "prefs.corrupt") return 10;
+    if (log.CountStartingWith("prefs.corrupt") != 1) return 11;
+    prefs.SetInt("level", 3);  // kept in memory only
+    if (prefs.GetInt("level") != 3) return 12;
+    Status saved = prefs.Save();
+    if (saved.ok() || saved.error().code != "prefs.write_failed") return 13;  // refused, not attempted
+    return 0;
+  };
+  const int outcome = ::geteuid() == 0 ? RunInChild(attempt) : attempt();
+  if (outcome == 2) GTEST_SKIP() << "cannot drop root privileges here";
+  EXPECT_EQ(outcome, 0);
+  EXPECT_EQ(Read(folder / "prefs.json"), "{broken");
+  EXPECT_EQ(Listing(folder), std::set<std::string>{"prefs.json"});
+}
+
 TEST(PreferenceStoreTest, AcceptsBoundaryValuesWrittenByHand) {
   Result<PreferenceStore::Values> parsed = PreferenceStore::Parse(R"({"values":{
       "lo":{"t":"int","v":-2147483648}, "hi":{"v":2147483647,"t":"int"},

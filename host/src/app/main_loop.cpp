@@ -66,11 +66,15 @@ int RunApp(const AppOptions& o, const AppSetup& setup, Platform& platform) {
   // The loader stays for the whole run: the game loads level prefabs through this service.
   auto loader = std::make_unique<ContentLoader>(world, contentRoot);
   world.SetService<ContentLoader>(loader.get());
+  // Returns false when a module failed to do what the command line asked of it.
   const auto teardown = [&] {
     for (auto it = modules.rbegin(); it != modules.rend(); ++it) (*it)->Detach(world);
+    bool ok = true;
+    for (const auto& m : modules) ok = ok && static_cast<bool>(m->Outcome());
     worldOwner.reset();
     loader.reset();
     modules.clear();
+    return ok;
   };
   const std::string scene = o.scene.empty() ? setup.defaultScene : o.scene;
   {
@@ -116,14 +120,15 @@ int RunApp(const AppOptions& o, const AppSetup& setup, Platform& platform) {
   }
   world.Quit();  // lets components save
   figures.gameSeconds = world.time().time();
-  teardown();
   figures.wallSeconds = platform.NowSeconds() - wallStart;
+  // Built while the world lives: contributors read the game's state.
+  const nlohmann::json summary = o.summary.empty() ? nlohmann::json() : BuildSummary(figures);
+  int status = teardown() ? kExitOk : kExitFailure;
   std::signal(SIGINT, oldInt);
   std::signal(SIGTERM, oldTerm);
 
-  int status = kExitOk;
   if (!o.summary.empty()) {
-    if (Status s = WriteSummary(BuildSummary(figures), o.summary); !s) {
+    if (Status s = WriteSummary(summary, o.summary); !s) {
       std::fprintf(stderr, "stampgame: cannot write the summary: %s\n", s.error().message.c_str());
       status = kExitFailure;
     }

@@ -400,6 +400,7 @@ Result<std::shared_ptr<Asset>> ContentLoader::LoadAsset(const std::string& conte
   std::shared_ptr<Asset> asset(static_cast<Asset*>(made.release()));
   asset->SetContentPath(contentPath);
   if (!reader.ReadAssetFields(*asset, *type, j)) return reader.error();
+  if (Status s = asset->OnLoaded(root_); !s) return Error{"content.invalid", contentPath + ": " + s.error().message};
   assets_[contentPath] = asset;
   return asset;
 }

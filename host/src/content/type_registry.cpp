@@ -67,6 +67,21 @@ TypeInfo& TypeRegistry::Insert(std::type_index type, std::string name, TypeInfo:
   return ref;
 }
 
+void TypeRegistry::Rename(TypeInfo& info, std::string name) {
+  if (name == info.name_) {
+    info.provisionalName_ = false;
+    return;
+  }
+  if (byName_.contains(name)) {
+    Log::Error("registry.duplicate_name: two classes are registered as \"{}\"; content finds the first", name);
+    return;
+  }
+  if (auto it = byName_.find(info.name_); it != byName_.end() && it->second == &info) byName_.erase(it);
+  info.name_ = std::move(name);
+  info.provisionalName_ = false;
+  byName_.emplace(info.name_, &info);
+}
+
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
   auto it = byName_.find(std::string(name));
   return it == byName_.end() ? nullptr : it->second;

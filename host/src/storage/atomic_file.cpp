@@ -6,8 +6,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -175,6 +178,24 @@ Status DeleteFile(const std::filesystem::path& path) {
                         fmt::format("cannot delete {}: {}", path.string(), ErrnoText(err)));
   }
   return Status::Ok();
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& path) {
+  // Temporaries are "<name>.tmp.<pid>.<counter>" beside the target (TemporaryPathFor).
+  const std::string prefix = path.filename().string() + ".tmp.";
+  int removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dot = rest.find('.');
+    if (dot == 0 || dot == std::string::npos || rest.find_first_not_of("0123456789.") != std::string::npos) continue;
+    const long pid = std::strtol(rest.substr(0, dot).c_str(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 Status EnsureFolder(const std::filesystem::path& path) {

@@ -1,9 +1,7 @@
 #include "host/storage/preference_store.h"
 
 #include <bit>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <memory>
 #include <system_error>
@@ -15,6 +13,7 @@
 #include "host/core/log.h"
 #include "host/storage/atomic_file.h"
 #include "host/storage/data_folder.h"
+#include "host/storage/move_aside.h"
 
 namespace host {
 namespace {
@@ -77,15 +76,6 @@ Result<PreferenceStore::Value> ParseEntry(const std::string& key, const json& en
     return Corrupt(fmt::format("entry \"{}\" is not a string", key));
   }
   return Corrupt(fmt::format("entry \"{}\" has an unknown type", key));
-}
-
-std::string UtcStamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  const std::size_t n = std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return std::string(text, n);
 }
 
 // Anything there, even a dangling link; when the answer is unknown, assume taken.
@@ -159,23 +149,15 @@ Status PreferenceStore::Load() {
 }
 
 void PreferenceStore::MoveAside(const std::string& reason) {
-  const std::string stamp = UtcStamp();
-  std::filesystem::path aside = file_;
-  aside += ".corrupt-" + stamp;
-  for (int n = 1; n < 100 && PathTaken(aside); ++n) {
-    aside = file_;
-    aside += fmt::format(".corrupt-{}-{}", stamp, n);
-  }
-  std::error_code ec;
-  std::filesystem::rename(file_, aside, ec);
-  if (!ec) {
-    Log::Warning("prefs.corrupt: {}; kept as {}, starting with no preferences", reason, aside.string());
+  Result<std::filesystem::path> aside = MoveFileAside(file_, "corrupt");
+  if (aside) {
+    Log::Warning("prefs.corrupt: {}; kept as {}, starting with no preferences", reason, aside.value().string());
     return;
   }
   // Whatever is there may still be worth recovering by hand: do not write over it.
   writeBlocked_ = PathTaken(file_);
-  Log::Warning("prefs.corrupt: {}; could not move it aside ({}), starting with no preferences{}", reason,
-               ec.message(), writeBlocked_ ? " and not saving over it" : "");
+  Log::Warning("prefs.corrupt: {}; {}, starting with no preferences{}", reason, aside.error().message,
+               writeBlocked_ ? " and not saving over it" : "");
 }
 
 std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const {

@@ -24,6 +24,9 @@ class AppModule {
   virtual void Detach(World& /*world*/) {}
   // Once per frame, after the world's step and before the platform presents it.
   virtual void AfterFrame(World& /*world*/) {}
+  // After Detach: whether the module did what the command line asked of it (a screenshot, a
+  // recording). A failure makes the app's exit status 1; the module has logged why.
+  virtual Status Outcome() const { return Status::Ok(); }
 };
 
 using AppModuleFactory = std::function<std::unique_ptr<AppModule>()>;

@@ -79,6 +79,8 @@ class TypeInfo {
   friend class TypeRegistry;
 
   std::string name_;
+  // Registered implicitly under its C++ name; a later Register gives it its content name.
+  bool provisionalName_ = false;
   Kind kind_ = Kind::Component;
   const TypeInfo* base_ = nullptr;
   int order_ = 0;
@@ -137,6 +139,7 @@ class TypeRegistry {
 
  private:
   TypeInfo& Insert(std::type_index type, std::string name, TypeInfo::Kind kind);
+  void Rename(TypeInfo& info, std::string name);
   static std::string Demangle(const char* name);
 
   std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType_;

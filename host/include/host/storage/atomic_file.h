@@ -32,6 +32,10 @@ Status DeleteFile(const std::filesystem::path& path);
 // when something other than a folder is in the way.
 Status EnsureFolder(const std::filesystem::path& path);
 
+// Removes the temporary files that WriteFileAtomic calls for `path` left behind when their process
+// was killed mid-write; those of live processes are kept. Returns how many were removed.
+int RemoveStaleTemporaries(const std::filesystem::path& path);
+
 // Test seam: makes WriteFileAtomic fail on purpose at a chosen stage, cleaning up exactly as a real
 // failure would. The fault stays in force until it is set back to Stage::None.
 struct AtomicWriteFault {

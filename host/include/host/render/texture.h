@@ -2,13 +2,24 @@
 // Texture: RGBA8 pixels kept in memory, row 0 at the bottom (as GL samples them). The renderer
 // uploads a texture the first time it is drawn and again whenever version() changes; the user
 // interface draws its glyph atlas and images through the same class.
+//
+// Content: {"asset": "Texture", "file": "demo/textures/grid.png", "filter": "Linear",
+//           "wrap": "Repeat", "mipmaps": true}; the PNG path is inside the content folder.
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "host/content/asset.h"
+#include "host/content/field.h"
+#include "host/core/color.h"
 
 namespace host {
+
+template <class T>
+class TypeBuilder;
 
 enum class TextureFilter { Nearest, Linear };
 enum class TextureWrap { Clamp, Repeat };
@@ -35,12 +46,36 @@ class Texture : public Asset {
   TextureFilter filter = TextureFilter::Linear;
   TextureWrap wrap = TextureWrap::Repeat;
   bool mipmaps = true;
+  // Content only: the PNG file, relative to the content folder.
+  std::string file;
+
+  // Decodes a PNG file (any channel count becomes RGBA, flipped so row 0 is the bottom).
+  static Result<std::shared_ptr<Texture>> LoadPng(const std::filesystem::path& path);
+  // Decodes PNG bytes already in memory.
+  static Result<std::shared_ptr<Texture>> DecodePng(const std::uint8_t* data, std::size_t size);
+  // Generated textures: one colour; a checkerboard of `cells` x `cells` squares.
+  static std::shared_ptr<Texture> CreateSolid(const Color& color, int size = 4);
+  static std::shared_ptr<Texture> CreateChecker(int size, int cells, const Color& a, const Color& b);
+  // The colour of pixel (x, y), row 0 at the bottom; clamped to the edges.
+  Color32 GetPixel(int x, int y) const;
+
+  Status OnLoaded(const std::filesystem::path& contentRoot) override;
+  static void Describe(TypeBuilder<Texture>& t);
 
  private:
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint8_t> pixels_;
   std::uint64_t version_ = 0;
+};
+
+template <>
+struct EnumNames<TextureFilter> {
+  static std::vector<std::pair<const char*, int>> Get() { return {{"Nearest", 0}, {"Linear", 1}}; }
+};
+template <>
+struct EnumNames<TextureWrap> {
+  static std::vector<std::pair<const char*, int>> Get() { return {{"Clamp", 0}, {"Repeat", 1}}; }
 };
 
 }  // namespace host

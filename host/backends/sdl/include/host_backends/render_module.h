@@ -1,0 +1,46 @@
+#pragma once
+// RenderModule: the app module that draws. It always sets the RenderScene service; then
+//   - on the SDL window platform: the GLES 3 renderer on the window's context;
+//   - headless with --screenshot: the same renderer on an offscreen EGL context (SDL's offscreen
+//     driver, e.g. Mesa's surfaceless platform), drawing every frame so the picture is the game's;
+//   - headless otherwise: nothing draws (no OverlayHost service; overlay sources are not asked).
+// With --screenshot FILE it writes the frame at game time --screenshot-at (default 0) as a PNG,
+// once, after the world's step and before the platform presents it.
+#include <memory>
+#include <string>
+
+#include "host/app/app_module.h"
+
+namespace host {
+
+class GlesRenderer;
+class RenderScene;
+class SdlPlatform;
+
+class RenderModule final : public AppModule {
+ public:
+  RenderModule();
+  ~RenderModule() override;
+
+  Status Attach(World& world, Platform& platform, const AppOptions& options) override;
+  void Detach(World& world) override;
+  void AfterFrame(World& world) override;
+
+  // Null in a run that draws nothing.
+  GlesRenderer* renderer() const { return renderer_.get(); }
+  bool screenshotTaken() const { return screenshotTaken_; }
+  // Fails when a screenshot was asked for and none was written.
+  Status Outcome() const override;
+
+ private:
+  std::unique_ptr<RenderScene> scene_;
+  std::unique_ptr<SdlPlatform> offscreen_;
+  std::unique_ptr<GlesRenderer> renderer_;
+  std::string screenshotPath_;
+  double screenshotAt_ = 0;
+  bool screenshotTaken_ = false;
+  bool screenshotWritten_ = false;
+  bool attached_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,89 @@
+#include "host_backends/render_module.h"
+
+#include <cstdio>
+
+#include "host/core/log.h"
+#include "host/render/png.h"
+#include "host/render/render_scene.h"
+#include "host/scene/world.h"
+#include "host_backends/gles_renderer.h"
+#include "host_backends/sdl_platform.h"
+
+namespace host {
+
+RenderModule::RenderModule() : scene_(std::make_unique<RenderScene>()) {}
+
+RenderModule::~RenderModule() {
+  // GL objects go while their context still exists: the renderer first, then an offscreen context.
+  renderer_.reset();
+  offscreen_.reset();
+}
+
+Status RenderModule::Attach(World& world, Platform& platform, const AppOptions& options) {
+  world.SetService<RenderScene>(scene_.get());
+  screenshotPath_ = options.screenshot;
+  screenshotAt_ = options.screenshotAt < 0 ? 0.0 : options.screenshotAt;
+  auto* window = dynamic_cast<SdlPlatform*>(&platform);
+  if (window == nullptr || !window->isOpen()) {
+    if (screenshotPath_.empty()) return Status::Ok();
+    SdlWindowOptions o;
+    o.offscreen = true;
+    o.hidden = true;
+    o.resizable = false;
+    offscreen_ = std::make_unique<SdlPlatform>(o);
+    if (Status s = offscreen_->Open(); !s) {
+      return Status::Fail("render.offscreen",
+                          "a headless screenshot needs an offscreen OpenGL ES 3 context through EGL (Mesa's "
+                          "surfaceless platform): " +
+                              s.error().message);
+    }
+  }
+  renderer_ = std::make_unique<GlesRenderer>(world, *scene_);
+  if (Status s = renderer_->Initialize(); !s) {
+    renderer_.reset();
+    return s;
+  }
+  world.AddSystem(renderer_.get());
+  world.SetService<OverlayHost>(renderer_.get());
+  world.SetService<GlesRenderer>(renderer_.get());
+  attached_ = true;
+  return Status::Ok();
+}
+
+void RenderModule::Detach(World& world) {
+  // The services stay set: renderers and overlay sources unregister while the world tears down.
+  if (attached_) world.RemoveSystem(renderer_.get());
+  attached_ = false;
+  if (!screenshotPath_.empty() && !screenshotTaken_) {
+    Log::Error("screenshot.missed: the run ended before game time {:.3f} s; no screenshot written to {}", screenshotAt_,
+               screenshotPath_);
+    std::fprintf(stderr, "stampgame: no screenshot: the run ended before game time %.3f s\n", screenshotAt_);
+  }
+}
+
+void RenderModule::AfterFrame(World& world) {
+  if (renderer_ == nullptr || screenshotPath_.empty() || screenshotTaken_) return;
+  if (world.time().time() < screenshotAt_ - 1e-9) return;
+  screenshotTaken_ = true;
+  int w = 0;
+  int h = 0;
+  std::vector<std::uint8_t> rgba;
+  renderer_->ReadPixels(w, h, rgba);
+  // The picture is opaque whatever the framebuffer kept in alpha.
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  if (Status s = WritePng(screenshotPath_, w, h, rgba); !s) {
+    Log::Error("screenshot.write: cannot write {}: {}", screenshotPath_, s.error().message);
+    std::fprintf(stderr, "stampgame: cannot write the screenshot %s: %s\n", screenshotPath_.c_str(),
+                 s.error().message.c_str());
+    return;
+  }
+  screenshotWritten_ = true;
+  Log::Info("screenshot.saved: {} ({}x{}) at game time {:.3f} s", screenshotPath_, w, h, world.time().time());
+}
+
+Status RenderModule::Outcome() const {
+  if (screenshotPath_.empty() || screenshotWritten_) return Status::Ok();
+  return Status::Fail("screenshot.missing", "no screenshot was written to " + screenshotPath_);
+}
+
+}  // namespace host

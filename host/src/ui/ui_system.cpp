@@ -1,0 +1,353 @@
+#include "host/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "host/content/content_loader.h"
+#include "host/core/log.h"
+#include "host/input/input.h"
+#include "host/ui/canvas.h"
+#include "host/ui/canvas_group.h"
+#include "host/ui/font.h"
+#include "host/ui/graphic.h"
+#include "host/ui/rect_transform.h"
+
+namespace host {
+
+namespace {
+
+bool Takes(const Component& c) { return c.isActiveAndEnabled() && !c.isPendingDestroy(); }
+
+// The object itself or the nearest ancestor with a live component implementing I.
+template <class I>
+GameObject* FindHandler(GameObject* start) {
+  for (GameObject* go = start; go != nullptr;) {
+    for (const auto& c : go->components()) {
+      if (Takes(*c) && dynamic_cast<I*>(c.get()) != nullptr) return go;
+    }
+    Transform* p = go->transform().parent();
+    go = p != nullptr ? &p->gameObject() : nullptr;
+  }
+  return nullptr;
+}
+
+// Calls f on every live component of `go` implementing I, in component order; handlers may add,
+// remove or destroy components meanwhile.
+template <class I, class F>
+void Send(GameObject* go, F&& f) {
+  if (go == nullptr) return;
+  std::vector<Ref<Component>> targets;
+  for (const auto& c : go->components()) {
+    if (dynamic_cast<I*>(c.get()) != nullptr) targets.emplace_back(c.get());
+  }
+  for (const Ref<Component>& r : targets) {
+    Component* c = r.Get();
+    if (c != nullptr && Takes(*c)) f(*dynamic_cast<I*>(c));
+  }
+}
+
+bool IsSafeContentPath(const std::string& p) {
+  const std::filesystem::path path(p);
+  if (p.empty() || path.is_absolute()) return false;
+  return std::none_of(path.begin(), path.end(), [](const std::filesystem::path& part) { return part == ".."; });
+}
+
+}  // namespace
+
+UiSystem::UiSystem() = default;
+UiSystem::~UiSystem() = default;
+
+void UiSystem::Install(World& world) {
+  world_ = &world;
+  world.AddSystem(this);
+  world.SetService<UiSystem>(this);
+  input_ = world.GetService<Input>();
+  overlayHost_ = world.GetService<OverlayHost>();
+  if (overlayHost_ != nullptr) overlayHost_->AddOverlaySource(this, kOverlayOrder);
+}
+
+void UiSystem::Uninstall() {
+  if (overlayHost_ != nullptr) overlayHost_->RemoveOverlaySource(this);
+  overlayHost_ = nullptr;
+  if (world_ != nullptr) world_->RemoveSystem(this);
+  input_ = nullptr;
+}
+
+std::shared_ptr<Font> UiSystem::GetFont(const std::string& contentPath) {
+  if (auto it = fonts_.find(contentPath); it != fonts_.end()) return it->second;
+  const auto failedBefore = [&] {
+    return std::find(failedFonts_.begin(), failedFonts_.end(), contentPath) != failedFonts_.end();
+  };
+  if (failedBefore()) return nullptr;
+  std::filesystem::path root = contentRoot_;
+  if (root.empty() && world_ != nullptr) {
+    if (const auto* loader = world_->GetService<ContentLoader>(); loader != nullptr) root = loader->root();
+  }
+  std::shared_ptr<Font> font;
+  if (!IsSafeContentPath(contentPath)) {
+    Log::Warning("ui.font: '{}' is not a path inside the content folder", contentPath);
+  } else if (auto r = Font::Load(root / contentPath); !r) {
+    Log::Warning("ui.font: {}", r.error().message);
+  } else {
+    font = r.value();
+  }
+  if (!font) {
+    failedFonts_.push_back(contentPath);
+    return nullptr;
+  }
+  fonts_.emplace(contentPath, font);
+  return font;
+}
+
+void UiSystem::AddCanvas(Canvas* canvas) {
+  for (const CanvasEntry& e : canvases_) {
+    if (e.canvas.Get() == canvas) return;
+  }
+  canvases_.push_back({Ref<Canvas>(canvas), nextCanvasSeq_++});
+}
+
+void UiSystem::RemoveCanvas(Canvas* canvas) {
+  std::erase_if(canvases_, [canvas](const CanvasEntry& e) { return e.canvas.Get() == canvas || !e.canvas; });
+}
+
+std::vector<Canvas*> UiSystem::Canvases() const {
+  std::vector<const CanvasEntry*> live;
+  for (const CanvasEntry& e : canvases_) {
+    const Canvas* c = e.canvas.Get();
+    if (c != nullptr && c->isActiveAndEnabled() && !c->isPendingDestroy() && c->isRootCanvas()) live.push_back(&e);
+  }
+  std::stable_sort(live.begin(), live.end(), [](const CanvasEntry* a, const CanvasEntry* b) {
+    return a->canvas->sortingOrder < b->canvas->sortingOrder;
+  });
+  std::vector<Canvas*> out;
+  out.reserve(live.size());
+  for (const CanvasEntry* e : live) out.push_back(e->canvas.Get());
+  return out;
+}
+
+void UiSystem::Layout() {
+  for (Canvas* c : Canvases()) {
+    if (const RectTransform* rt = c->rectTransform(); rt != nullptr) rt->LayoutSubtree();
+  }
+}
+
+void UiSystem::CollectGraphics(std::vector<DrawItem>& out) const {
+  struct Visit {
+    const GameObject* go;
+    float alpha;  // canvas groups above this object
+    bool blocks;
+  };
+  for (Canvas* canvas : Canvases()) {
+    const float scale = canvas->scaleFactor();
+    const Transform* above = canvas->transform().parent();
+    const GameObject* aboveGo = above != nullptr ? &above->gameObject() : nullptr;
+    // Depth-first in sibling order: parents under children, later siblings on top. Group values
+    // are carried down the walk instead of being looked up per graphic.
+    std::vector<Visit> stack{{&canvas->gameObject(), aboveGo != nullptr ? CanvasGroup::EffectiveAlpha(*aboveGo) : 1.0f,
+                              aboveGo == nullptr || CanvasGroup::EffectiveBlocksRaycasts(*aboveGo)}};
+    std::vector<Graphic*> graphics;
+    while (!stack.empty()) {
+      const Visit v = stack.back();
+      stack.pop_back();
+      if (!v.go->activeInHierarchy() || v.go->isPendingDestroy()) continue;
+      float alpha = 1.0f;
+      bool blocks = true;
+      bool ignoreParents = false;
+      graphics.clear();
+      for (const auto& c : v.go->components()) {
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g != nullptr) {
+          graphics.push_back(g);
+        } else if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+                   group != nullptr && group->enabled() && !group->isPendingDestroy()) {
+          alpha *= group->alpha();
+          blocks = blocks && group->blocksRaycasts;
+          ignoreParents = ignoreParents || group->ignoreParentGroups;
+        }
+      }
+      if (!ignoreParents) {
+        alpha *= v.alpha;
+        blocks = blocks && v.blocks;
+      }
+      for (Graphic* g : graphics) {
+        if (!g->isActiveAndEnabled() || g->isPendingDestroy() || g->rectTransform() == nullptr) continue;
+        if (g->drawColor().a <= 0.0f || alpha <= 0.0f) continue;
+        out.push_back({g, alpha, scale, blocks});
+      }
+      const auto& children = v.go->transform().children();
+      for (auto it = children.rbegin(); it != children.rend(); ++it)
+        stack.push_back({&(*it)->gameObject(), alpha, blocks});
+    }
+  }
+}
+
+std::vector<Graphic*> UiSystem::RaycastAll(Vector2 screenPoint) {
+  Layout();
+  std::vector<DrawItem> items;
+  CollectGraphics(items);
+  std::vector<Graphic*> hits;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    Graphic* g = it->graphic;
+    if (it->blocks && g->raycastTarget && g->HitTest(screenPoint)) hits.push_back(g);
+  }
+  return hits;
+}
+
+void UiSystem::DispatchPointer() {
+  if (input_ == nullptr && world_ != nullptr) input_ = world_->GetService<Input>();
+  Layout();
+  if (input_ != nullptr) ProcessPointerEvents(input_->frameEvents());
+}
+
+void UiSystem::OnObjectDestroyed(GameObject& /*go*/) {
+  std::erase_if(canvases_, [](const CanvasEntry& e) { return !e.canvas; });
+}
+
+void UiSystem::ProcessPointerEvents(const std::vector<InputEvent>& events) {
+  for (const InputEvent& e : events) {
+    switch (e.kind) {
+      case InputEvent::Kind::PointerDown:
+        FlushDrag();
+        PressAt(e.position);
+        break;
+      case InputEvent::Kind::PointerMove:
+        MoveTo(e.position);
+        break;
+      case InputEvent::Kind::PointerUp:
+        ReleaseAt(e.position);
+        break;
+      default:
+        break;
+    }
+  }
+  FlushDrag();
+}
+
+PointerEventData UiSystem::MakeEvent(Vector2 p) const {
+  PointerEventData e;
+  e.position = p;
+  e.pressPosition = pressPosition_;
+  e.dragging = dragging_;
+  e.hitObject = hitObject_;
+  e.pressObject = pressObject_;
+  return e;
+}
+
+void UiSystem::PressAt(Vector2 p) {
+  if (pressing_) {
+    // The release of the old press never came (focus lost, app sent to the background): end it
+    // without a click, so nothing fires that the player did not finish.
+    clickObject_ = nullptr;
+    ReleaseAt(position_);
+  }
+  const std::vector<Graphic*> hits = RaycastAll(p);
+  GameObject* hit = hits.empty() ? nullptr : &hits.front()->gameObject();
+  pressing_ = true;
+  dragging_ = false;
+  moved_ = false;
+  pressOnElement_ = hit != nullptr;
+  pressPosition_ = position_ = lastDragPosition_ = p;
+  hitObject_ = hit;
+  GameObject* down = FindHandler<IPointerDownHandler>(hit);
+  GameObject* click = FindHandler<IPointerClickHandler>(hit);
+  pressObject_ = down != nullptr ? down : click;
+  clickObject_ = click;
+  dragObject_ = FindHandler<IDragHandler>(hit);
+  if (down != nullptr) {
+    const PointerEventData e = MakeEvent(p);
+    Send<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+  }
+}
+
+void UiSystem::MoveTo(Vector2 p) {
+  if (!pressing_) return;
+  if (p.x != position_.x || p.y != position_.y) moved_ = true;
+  position_ = p;
+}
+
+void UiSystem::FlushDrag() {
+  if (!pressing_ || !moved_) return;
+  moved_ = false;
+  GameObject* drag = dragObject_.Get();
+  if (drag == nullptr) return;
+  if (!dragging_) {
+    if (Vector2::Distance(position_, pressPosition_) < dragThreshold) return;
+    dragging_ = true;
+    if (pressObject_.Get() != drag) CancelPress(position_);
+    PointerEventData e = MakeEvent(position_);
+    e.delta = position_ - pressPosition_;
+    Send<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+  }
+  PointerEventData e = MakeEvent(position_);
+  e.delta = position_ - lastDragPosition_;
+  lastDragPosition_ = position_;
+  if (e.delta.x == 0.0f && e.delta.y == 0.0f) return;
+  Send<IDragHandler>(dragObject_.Get(), [&](IDragHandler& h) { h.OnDrag(e); });
+}
+
+void UiSystem::CancelPress(Vector2 p) {
+  GameObject* press = pressObject_.Get();
+  const PointerEventData e = MakeEvent(p);
+  pressObject_ = nullptr;
+  clickObject_ = nullptr;
+  Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+}
+
+void UiSystem::ReleaseAt(Vector2 p) {
+  if (!pressing_) return;
+  MoveTo(p);
+  FlushDrag();
+  const std::vector<Graphic*> hits = RaycastAll(p);
+  GameObject* hit = hits.empty() ? nullptr : &hits.front()->gameObject();
+  GameObject* press = pressObject_.Get();
+  GameObject* click = clickObject_.Get();
+  GameObject* drag = dragging_ ? dragObject_.Get() : nullptr;
+  PointerEventData e = MakeEvent(p);
+  e.hitObject = hit;
+  // The press is over before any handler runs, so a handler may start a new one.
+  pressing_ = false;
+  dragging_ = false;
+  moved_ = false;
+  pressOnElement_ = false;
+  hitObject_ = nullptr;
+  pressObject_ = nullptr;
+  clickObject_ = nullptr;
+  dragObject_ = nullptr;
+  Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+  if (click != nullptr && FindHandler<IPointerClickHandler>(hit) == click) {
+    Send<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+  }
+  if (drag != nullptr) Send<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+}
+
+void UiSystem::BuildOverlay(OverlayDrawList& out) {
+  Layout();
+  std::vector<DrawItem> items;
+  CollectGraphics(items);
+  const std::size_t v0 = out.vertices.size();
+  const std::size_t i0 = out.indices.size();
+  const std::size_t c0 = out.commands.size();
+  const std::uint32_t lastCount = c0 > 0 ? out.commands.back().indexCount : 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::vector<std::pair<const Font*, std::uint64_t>> before;
+    for (const auto& [path, font] : fonts_) before.emplace_back(font.get(), font->atlasGeneration());
+    for (const DrawItem& item : items) {
+      GraphicDrawContext ctx{out, this, item.alpha, item.scale, {}};
+      item.graphic->Populate(ctx);
+    }
+    bool changed = false;
+    for (const auto& entry : fonts_) {
+      const Font* f = entry.second.get();
+      auto it = std::find_if(before.begin(), before.end(), [f](const auto& b) { return b.first == f; });
+      const std::uint64_t was = it != before.end() ? it->second : 0;
+      changed = changed || f->atlasGeneration() != was;
+    }
+    if (!changed) break;
+    // An atlas grew while building: earlier glyph uvs are stale, so build once more.
+    out.vertices.resize(v0);
+    out.indices.resize(i0);
+    out.commands.resize(c0);
+    if (c0 > 0) out.commands.back().indexCount = lastCount;
+  }
+  for (const auto& [path, font] : fonts_) font->FlushAtlas();
+}
+
+}  // namespace host

@@ -1,0 +1,105 @@
+// The overlay the user interface hands to the renderer.
+#include <algorithm>
+
+#include "host/render/texture.h"
+#include "host/ui/canvas_group.h"
+#include "host/ui/raw_image.h"
+#include "ui_fixture.h"
+
+namespace host::test {
+namespace {
+
+using UiDraw = UiFixture;
+
+class FakeOverlayHost : public OverlayHost {
+ public:
+  std::vector<std::pair<OverlaySource*, int>> sources;
+  void AddOverlaySource(OverlaySource* s, int order) override { sources.emplace_back(s, order); }
+  void RemoveOverlaySource(OverlaySource* s) override {
+    std::erase_if(sources, [s](const auto& e) { return e.first == s; });
+  }
+};
+
+TEST_F(UiDraw, QuadsFollowHierarchyAndCanvasOrderBatchedByTexture) {
+  auto tex = Texture::CreateSolid(Color::Red());
+  Image* back = Box("Back", {100, 100}, {100, 100});
+  Image* front = Box("Front", {100, 100}, {50, 50});
+  front->sprite = tex;
+  Image* child = Box("Child", {0, 0}, {10, 10}, &front->gameObject());
+  child->sprite = tex;
+  Image* hidden = Box("Hidden", {300, 300}, {10, 10});
+  hidden->SetEnabled(false);
+  // A second canvas with a lower sorting order draws first.
+  GameObject* other = w.Make("Under");
+  other->AddComponent<RectTransform>();
+  other->AddComponent<Canvas>()->sortingOrder = -1;
+  Image* under = Box("UnderImage", {10, 10}, {5, 5}, other);
+
+  OverlayDrawList list;
+  ui.BuildOverlay(list);
+  ASSERT_EQ(list.vertices.size(), 4u * 4u);  // the disabled image is not drawn
+  // Vertex colours tell the images apart: under, back (white, no texture), then front and child.
+  under->color = Color::Green();
+  back->color = Color::Blue();
+  list.Clear();
+  ui.BuildOverlay(list);
+  EXPECT_EQ(list.vertices[0].color, Color32(Color::Green()));
+  EXPECT_EQ(list.vertices[4].color, Color32(Color::Blue()));
+  ASSERT_EQ(list.commands.size(), 2u);  // untextured pair, textured pair
+  EXPECT_EQ(list.commands[0].texture, nullptr);
+  EXPECT_EQ(list.commands[0].indexCount, 12u);
+  EXPECT_EQ(list.commands[1].texture, tex.get());
+  EXPECT_EQ(list.commands[1].indexCount, 12u);
+  // Front's corners in pixels, counter-clockwise from the lower left.
+  EXPECT_TRUE(list.vertices[8].position == Vector2(75, 75));
+  EXPECT_TRUE(list.vertices[10].position == Vector2(125, 125));
+}
+
+TEST_F(UiDraw, GroupAlphaScalesVertexAlphaAndZeroHidesTheSubtree) {
+  RectTransform* panel = Element("Panel", {0, 0}, {720, 1280});
+  auto* group = panel->gameObject().AddComponent<CanvasGroup>();
+  Image* img = Box("Img", {100, 100}, {10, 10}, &panel->gameObject());
+  img->color = Color(1, 1, 1, 0.8f);
+  group->SetAlpha(0.5f);
+  OverlayDrawList list;
+  ui.BuildOverlay(list);
+  ASSERT_EQ(list.vertices.size(), 4u);
+  EXPECT_EQ(list.vertices[0].color.a, Color32(Color(1, 1, 1, 0.4f)).a);
+  group->SetAlpha(0);
+  list.Clear();
+  ui.BuildOverlay(list);
+  EXPECT_TRUE(list.vertices.empty());
+}
+
+TEST_F(UiDraw, FilledImagesAndRawImageUvs) {
+  Image* fill = Box("Fill", {100, 100}, {200, 10});
+  fill->imageType = ImageType::Filled;
+  fill->fillAmount = 0.25f;
+  fill->fillOrigin = 1;  // from the right
+  auto* raw = Element("Raw", {400, 400}, {10, 10}, nullptr, {0, 0})->gameObject().AddComponent<RawImage>();
+  raw->uvRect = {0.5f, 0, 2, 1};
+  OverlayDrawList list;
+  ui.BuildOverlay(list);
+  ASSERT_EQ(list.vertices.size(), 8u);
+  EXPECT_TRUE(list.vertices[0].position == Vector2(150, 95));
+  EXPECT_TRUE(list.vertices[2].position == Vector2(200, 105));
+  EXPECT_TRUE(list.vertices[0].uv == Vector2(0.75f, 0));
+  EXPECT_TRUE(list.vertices[6].uv == Vector2(2.5f, 1));
+}
+
+TEST_F(UiDraw, RegistersWithTheOverlayHostOnlyWhileInstalled) {
+  FakeOverlayHost host;
+  UiSystem ui2;
+  TestWorld w2;
+  w2.world.SetService<OverlayHost>(&host);
+  ui2.Install(w2.world);
+  ASSERT_EQ(host.sources.size(), 1u);
+  EXPECT_EQ(host.sources[0].first, &ui2);
+  EXPECT_EQ(w2.world.GetService<UiSystem>(), &ui2);
+  ui2.Uninstall();
+  EXPECT_TRUE(host.sources.empty());
+  EXPECT_EQ(w2.world.GetService<UiSystem>(), &ui2);  // kept for the world's teardown
+}
+
+}  // namespace
+}  // namespace host::test

@@ -23,6 +23,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--summary", o.summary, "Write a JSON summary at exit to FILE, or - for stdout");
   app.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --screenshot-at to FILE");
   app.add_option("--screenshot-at", o.screenshotAt, "Game time of the screenshot")->check(CLI::NonNegativeNumber);
+  app.add_option("--record-input", o.recordInput, "Record the input to FILE (replay it with --replay-input)");
+  app.add_option("--replay-input", o.replayInput, "Play the input recorded in FILE")->check(CLI::ExistingFile);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -21,6 +21,8 @@ struct AppOptions {
   std::string summary;    // "-" for stdout
   std::string screenshot;
   double screenshotAt = -1;
+  std::string recordInput;  // write the sampled input to this file at exit
+  std::string replayInput;  // play input from this recording instead of the window
 };
 
 struct ParsedCommandLine {

@@ -1,0 +1,130 @@
+#include "game/persistence/data_saver.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "game/flow/level.h"
+#include "host/core/log.h"
+#include "host/scene/world.h"
+#include "host/storage/atomic_file.h"
+#include "host/storage/data_folder.h"
+#include "host/storage/resources.h"
+
+host::Ref<DataSaver> DataSaver::instance_;
+
+namespace {
+
+// The default record, or the initial one (0 and empty lists) when it cannot be had.
+SavedData LoadDefaultRecord(const std::string& contentPath) {
+  if (contentPath.empty()) {
+    host::Log::Warning("save.no_default: DataSaver has no defaultSavedFile; starting from an empty record");
+    return {};
+  }
+  host::Result<std::filesystem::path> path = host::Resources::TryResolve(contentPath);
+  if (!path) return {};  // refused and logged by Resources
+  host::Result<std::string> text = host::ReadWholeFile(path.value());
+  if (!text) {
+    host::Log::Warning("save.default_unreadable: {}: {}; starting from an empty record", contentPath,
+                       text.error().message);
+    return {};
+  }
+  host::Result<SavedData> parsed = SavedData::Parse(text.value());
+  if (!parsed) {
+    host::Log::Warning("save.default_unreadable: {}: {}; starting from an empty record", contentPath,
+                       parsed.error().message);
+    return {};
+  }
+  return std::move(parsed).value();
+}
+
+}  // namespace
+
+void DataSaver::Describe(host::TypeBuilder<DataSaver>& t) {
+  t.Field("enableSave", &DataSaver::enableSave);
+  t.Field("defaultSavedFile", &DataSaver::defaultSavedFile);
+  t.Field("autoSaveAfterSeconds", &DataSaver::autoSaveAfterSeconds);
+  t.Field("enableTutorial", &DataSaver::enableTutorial);
+  t.Field("tutorialPathPrefab", &DataSaver::tutorialPathPrefab);
+  t.Call("SaveData", &DataSaver::SaveData);
+  t.Call("ClearData", &DataSaver::ClearData);
+}
+
+void DataSaver::Awake() {
+  instance_ = this;
+  // Held for the life of the game; the weak reference keeps a callback that outlives this
+  // component (a second world, a test) from reaching a destroyed object.
+  host::Ref<DataSaver> self(this);
+  finishedToken_ = Level::OnFinished.Subscribe([self] {
+    if (DataSaver* s = self.Get()) s->HandleLevelFinished();
+  });
+  zoneToken_ = Level::OnZoneFinished.Subscribe([self] {
+    if (DataSaver* s = self.Get()) s->SaveData();
+  });
+  savedFilePath_ = host::DataFolder::PathFor(SAVED_FILE_NAME);
+  LoadData();
+}
+
+void DataSaver::Start() { StartRoutine(CRAutoSave()); }
+
+void DataSaver::OnApplicationPause(bool /*paused*/) { SaveData(); }
+
+void DataSaver::OnApplicationQuit() { SaveData(); }
+
+void DataSaver::OnDestroy() {
+  Level::OnFinished.Unsubscribe(finishedToken_);
+  Level::OnZoneFinished.Unsubscribe(zoneToken_);
+}
+
+void DataSaver::LoadData() {
+  file_.emplace(savedFilePath_);
+  SaveFile::Loaded loaded = file_->Load();
+  loadedFrom_ = loaded.source;
+  firstRun_ = loaded.firstRun;
+  if (loaded.data) {
+    savedData_ = std::move(*loaded.data);
+    return;
+  }
+  savedData_ = LoadDefaultRecord(defaultSavedFile);
+  if (!firstRun_) return;  // a bad file is not a first run: no tutorial
+  if (!enableTutorial) return;
+  if (tutorialPathPrefab == nullptr) {
+    host::Log::Warning("save.no_tutorial: enableTutorial is set but tutorialPathPrefab is not");
+    return;
+  }
+  tutorialPath_ = world().Instantiate(*tutorialPathPrefab);
+}
+
+void DataSaver::SaveData() {
+  if (!enableSave || !file_) return;
+  (void)file_->Write(savedData_);  // a failure is logged; the record stays and the next moment retries
+}
+
+void DataSaver::ClearData() {
+  if (!file_) return;
+  if (host::Status s = file_->Delete(); !s) host::Log::Warning("save.delete_failed: {}", s.error().message);
+}
+
+void DataSaver::HandleLevelFinished() {
+  savedData_.ClearSavedStampingZones();
+  SaveData();
+}
+
+float DataSaver::AutoSavePeriod() const {
+  return std::clamp(autoSaveAfterSeconds, kMinAutoSaveSeconds, kMaxAutoSaveSeconds);
+}
+
+host::Routine DataSaver::CRAutoSave() {
+  for (;;) {
+    co_await host::WaitSeconds{AutoSavePeriod()};
+    SaveData();
+  }
+}
+
+bool DataSaver::CheckStampedIndexes(std::string_view zoneName, std::int64_t cellCount) const {
+  const SavedData::StampedIndexes indexes = savedData_.GetStampedIndexes(zoneName);
+  host::Status s = SavedData::CheckStampedIndexes(zoneName, *indexes, cellCount);
+  if (!s) host::Log::Error("{}: {}; restoring nothing", s.error().code, s.error().message);
+  return s.ok();
+}
+
+void RegisterPersistenceTypes() { host::Types().Register<DataSaver>("DataSaver"); }

@@ -1,0 +1,100 @@
+#pragma once
+// DataSaver: owns the save record. Present once in the game scene; loads the record on creation
+// so every other component can read it from its first frame, takes changes into the record in
+// memory, and writes the whole record to "SavedData.json" in the data folder only at save moments:
+// every autoSaveAfterSeconds of game time (first one period after its first frame), whenever a
+// zone becomes active (Level::OnZoneFinished), at the end of a level (after forgetting every
+// zone's cells), and when the application is paused, resumed or quits. With enableSave off it
+// never writes (it still reads).
+//
+// On a first run (no save file and no backup) the record comes from the default record named by
+// defaultSavedFile, and with enableTutorial one clone of tutorialPathPrefab is made. An
+// unreadable file is kept aside and the game continues from the backup or the default record
+// (see SaveFile).
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/persistence/save_file.h"
+#include "game/persistence/saved_data.h"
+#include "host/content/type_registry.h"
+#include "host/core/event.h"
+#include "host/routine/routine.h"
+#include "host/scene/component.h"
+#include "host/scene/game_object.h"
+#include "host/scene/object.h"
+
+class DataSaver : public host::Component {
+ public:
+  static constexpr std::string_view SAVED_FILE_NAME = "SavedData.json";
+  // Bounds of autoSaveAfterSeconds (seconds); values outside are clamped when a wait starts.
+  static constexpr float kMinAutoSaveSeconds = 0.25f;
+  static constexpr float kMaxAutoSaveSeconds = 120.0f;
+
+  // The process-wide instance: the last one created; nullptr once it is destroyed.
+  static DataSaver* Instance() { return instance_.Get(); }
+
+  // Design-time settings.
+  bool enableSave = false;
+  // Content path of the default record, a file in the save format ("data/default_save.json").
+  std::string defaultSavedFile;
+  float autoSaveAfterSeconds = 10.0f;  // seconds of scaled game time, read at the start of each wait
+  bool enableTutorial = false;
+  host::Ref<host::GameObject> tutorialPathPrefab;  // the first-run guide, cloned on a first run only
+
+  // The record in memory; none of these touch the file.
+  void SaveIncome(std::int32_t income) { savedData_.SetIncome(income); }
+  std::int32_t GetIncome() const { return savedData_.Income(); }
+  void SaveUpgrade(std::string_view name, std::int32_t level) { savedData_.SaveUpgrade(name, level); }
+  std::int32_t GetUpgradeLevel(std::string_view name) const { return savedData_.GetUpgradeLevel(name); }
+  void SaveStampingZone(std::string_view name, SavedData::StampedIndexes stampedIndexes) {
+    savedData_.SaveStampingZone(name, std::move(stampedIndexes));
+  }
+  SavedData::StampedIndexes GetStampedIndexes(std::string_view name) const {
+    return savedData_.GetStampedIndexes(name);
+  }
+
+  // Whether the zone's saved cells fit a zone of `cellCount` cells; false with a "save.bad_index"
+  // error in the log otherwise, and the zone then restores nothing.
+  bool CheckStampedIndexes(std::string_view zoneName, std::int64_t cellCount) const;
+
+  const SavedData& savedData() const { return savedData_; }
+  const std::filesystem::path& savedFilePath() const { return savedFilePath_; }
+  // Where the record came from at creation.
+  SaveFile::Source loadedFrom() const { return loadedFrom_; }
+  bool wasFirstRun() const { return firstRun_; }
+  // The tutorial clone made on a first run; nullptr when none was made (or it is gone).
+  host::GameObject* spawnedTutorialPath() const { return tutorialPath_.Get(); }
+
+  void Awake() override;
+  void Start() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+  void OnDestroy() override;
+
+  static void Describe(host::TypeBuilder<DataSaver>& t);
+
+ private:
+  void LoadData();
+  void SaveData();
+  void ClearData();
+  void HandleLevelFinished();
+  host::Routine CRAutoSave();
+  float AutoSavePeriod() const;
+
+  static host::Ref<DataSaver> instance_;
+
+  SavedData savedData_;
+  std::filesystem::path savedFilePath_;
+  std::optional<SaveFile> file_;
+  SaveFile::Source loadedFrom_ = SaveFile::Source::None;
+  bool firstRun_ = false;
+  host::Ref<host::GameObject> tutorialPath_;
+  host::EventToken finishedToken_ = 0;
+  host::EventToken zoneToken_ = 0;
+};
+
+// Registers DataSaver with the content registry.
+void RegisterPersistenceTypes();

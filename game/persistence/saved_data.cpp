@@ -1,0 +1,306 @@
+#include "game/persistence/saved_data.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <unordered_set>
+#include <utility>
+
+#include "host/core/log.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+host::Error Corrupt(std::string message) { return host::Error{"save.corrupt", std::move(message)}; }
+
+// RFC 3629: no overlongs, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int extra = 0;
+    std::uint32_t cp = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+      cp = c & 0x1FU;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      cp = c & 0x0FU;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      cp = c & 0x07U;
+    } else {
+      return false;
+    }
+    if (i + extra >= s.size()) return false;
+    for (int k = 1; k <= extra; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0U) != 0x80U) return false;
+      cp = (cp << 6U) | (cc & 0x3FU);
+    }
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+bool RefuseBadName(std::string_view what, std::string_view name) {
+  if (IsValidUtf8(name)) return false;
+  host::Log::Warning("save.bad_name: {} name is not valid UTF-8; not saved", what);
+  return true;
+}
+
+// A first pass over the text that fails on a member name repeated within one object, which a
+// plain parse would silently resolve to the last value.
+class RepeatedKeyCheck final : public nlohmann::json_sax<json> {
+ public:
+  std::string problem;
+
+  bool null() override { return true; }
+  bool boolean(bool /*val*/) override { return true; }
+  bool number_integer(number_integer_t /*val*/) override { return true; }
+  bool number_unsigned(number_unsigned_t /*val*/) override { return true; }
+  bool number_float(number_float_t /*val*/, const string_t& /*s*/) override { return true; }
+  bool string(string_t& /*val*/) override { return true; }
+  bool binary(binary_t& /*val*/) override { return true; }
+  bool start_object(std::size_t /*elements*/) override {
+    keys_.emplace_back();
+    return true;
+  }
+  bool key(string_t& val) override {
+    if (!keys_.back().insert(val).second) {
+      problem = fmt::format("member \"{}\" appears twice in one object", val);
+      return false;
+    }
+    return true;
+  }
+  bool end_object() override {
+    keys_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t /*elements*/) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t /*position*/, const std::string& /*last_token*/,
+                   const nlohmann::detail::exception& ex) override {
+    problem = fmt::format("not valid JSON ({})", ex.what());
+    return false;
+  }
+
+ private:
+  std::vector<std::set<std::string, std::less<>>> keys_;
+};
+
+std::string Kind(const json& j) {
+  switch (j.type()) {
+    case json::value_t::null:
+      return "null";
+    case json::value_t::object:
+      return "an object";
+    case json::value_t::array:
+      return "an array";
+    case json::value_t::string:
+      return "a string";
+    case json::value_t::boolean:
+      return "a boolean";
+    case json::value_t::number_float:
+      return "a non-integer number";
+    default:
+      return "a number";
+  }
+}
+
+host::Status ReadInt32(const json& j, const std::string& where, std::int32_t& out) {
+  if (!j.is_number_integer()) return Corrupt(fmt::format("{}: expected an integer, found {}", where, Kind(j)));
+  if (j.is_number_unsigned()) {
+    const auto v = j.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+      return Corrupt(fmt::format("{}: {} does not fit in 32 bits", where, v));
+    }
+    out = static_cast<std::int32_t>(v);
+    return host::Status::Ok();
+  }
+  const auto v = j.get<std::int64_t>();
+  if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+    return Corrupt(fmt::format("{}: {} does not fit in 32 bits", where, v));
+  }
+  out = static_cast<std::int32_t>(v);
+  return host::Status::Ok();
+}
+
+host::Status ReadName(const json& entry, const std::string& where, std::unordered_set<std::string>& seen,
+                      std::string& out) {
+  const auto it = entry.find("name");
+  if (it == entry.end()) return Corrupt(fmt::format("{}: member \"name\" is missing", where));
+  if (!it->is_string()) return Corrupt(fmt::format("{}.name: expected a string, found {}", where, Kind(*it)));
+  out = it->get<std::string>();
+  if (!seen.insert(out).second) return Corrupt(fmt::format("{}.name: \"{}\" appears twice", where, out));
+  return host::Status::Ok();
+}
+
+const json* Member(const json& object, const char* name) {
+  const auto it = object.find(name);
+  return it == object.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+SavedData::SavedUpgrade::SavedUpgrade(std::string name, std::int32_t level)
+    : name(std::move(name)), level(std::max<std::int32_t>(1, level)) {}
+
+SavedData::SavedStampingZone::SavedStampingZone(std::string name, StampedIndexes stampedIndexes)
+    : name(std::move(name)),
+      stampedIndexes(stampedIndexes ? std::move(stampedIndexes) : std::make_shared<IndexList>()) {}
+
+void SavedData::SaveUpgrade(std::string_view name, std::int32_t level) {
+  if (RefuseBadName("upgrade", name)) return;
+  for (SavedUpgrade& u : savedUpgrades_) {
+    if (u.name == name) {
+      u.level = level;
+      return;
+    }
+  }
+  savedUpgrades_.emplace_back(std::string(name), level);
+}
+
+std::int32_t SavedData::GetUpgradeLevel(std::string_view name) const {
+  for (const SavedUpgrade& u : savedUpgrades_) {
+    if (u.name == name) return u.level;
+  }
+  return 1;
+}
+
+void SavedData::SaveStampingZone(std::string_view name, StampedIndexes stampedIndexes) {
+  if (RefuseBadName("zone", name)) return;
+  if (!stampedIndexes) stampedIndexes = std::make_shared<IndexList>();
+  for (SavedStampingZone& z : savedStampingZones_) {
+    if (z.name == name) {
+      z.stampedIndexes = std::move(stampedIndexes);
+      return;
+    }
+  }
+  savedStampingZones_.emplace_back(std::string(name), std::move(stampedIndexes));
+}
+
+SavedData::StampedIndexes SavedData::GetStampedIndexes(std::string_view name) const {
+  for (const SavedStampingZone& z : savedStampingZones_) {
+    if (z.name == name) return z.stampedIndexes;
+  }
+  return std::make_shared<IndexList>();
+}
+
+std::string SavedData::Serialize() const {
+  // ordered_json keeps the members in insertion order; dump() without indent adds no spaces.
+  nlohmann::ordered_json upgrades = nlohmann::ordered_json::array();
+  for (const SavedUpgrade& u : savedUpgrades_) {
+    nlohmann::ordered_json e;
+    e["name"] = u.name;
+    e["level"] = u.level;
+    upgrades.push_back(std::move(e));
+  }
+  nlohmann::ordered_json zones = nlohmann::ordered_json::array();
+  for (const SavedStampingZone& z : savedStampingZones_) {
+    nlohmann::ordered_json e;
+    e["name"] = z.name;
+    e["stampedIndexes"] = *z.stampedIndexes;
+    zones.push_back(std::move(e));
+  }
+  nlohmann::ordered_json root;
+  root["income"] = income_;
+  root["savedUpgrades"] = std::move(upgrades);
+  root["savedStampingZones"] = std::move(zones);
+  return root.dump();
+}
+
+host::Result<SavedData> SavedData::Parse(std::string_view text) {
+  {
+    RepeatedKeyCheck check;
+    if (!json::sax_parse(text.begin(), text.end(), &check)) {
+      return Corrupt(check.problem.empty() ? std::string("not valid JSON") : check.problem);
+    }
+  }
+  const json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) return Corrupt("not valid JSON");
+  if (!doc.is_object()) return Corrupt(fmt::format("the top level is {}, not an object", Kind(doc)));
+
+  SavedData data;
+  if (const json* income = Member(doc, "income")) {
+    if (host::Status s = ReadInt32(*income, "income", data.income_); !s) return s.error();
+  }
+  if (const json* upgrades = Member(doc, "savedUpgrades")) {
+    if (!upgrades->is_array()) {
+      return Corrupt(fmt::format("savedUpgrades: expected an array, found {}", Kind(*upgrades)));
+    }
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = 0; i < upgrades->size(); ++i) {
+      const json& e = (*upgrades)[i];
+      const std::string where = fmt::format("savedUpgrades[{}]", i);
+      if (!e.is_object()) return Corrupt(fmt::format("{}: expected an object, found {}", where, Kind(e)));
+      std::string name;
+      if (host::Status s = ReadName(e, where, seen, name); !s) return s.error();
+      const json* level = Member(e, "level");
+      if (level == nullptr) return Corrupt(where + ": member \"level\" is missing");
+      std::int32_t value = 1;
+      if (host::Status s = ReadInt32(*level, where + ".level", value); !s) return s.error();
+      // Stored as found: a level saved as 0 over an existing entry must read back as 0.
+      data.savedUpgrades_.emplace_back(std::move(name), 1).level = value;
+    }
+  }
+  if (const json* zones = Member(doc, "savedStampingZones")) {
+    if (!zones->is_array()) {
+      return Corrupt(fmt::format("savedStampingZones: expected an array, found {}", Kind(*zones)));
+    }
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = 0; i < zones->size(); ++i) {
+      const json& e = (*zones)[i];
+      const std::string where = fmt::format("savedStampingZones[{}]", i);
+      if (!e.is_object()) return Corrupt(fmt::format("{}: expected an object, found {}", where, Kind(e)));
+      std::string name;
+      if (host::Status s = ReadName(e, where, seen, name); !s) return s.error();
+      const json* indexes = Member(e, "stampedIndexes");
+      if (indexes == nullptr) return Corrupt(where + ": member \"stampedIndexes\" is missing");
+      if (!indexes->is_array()) {
+        return Corrupt(fmt::format("{}.stampedIndexes: expected an array, found {}", where, Kind(*indexes)));
+      }
+      auto list = std::make_shared<IndexList>();
+      list->reserve(indexes->size());
+      for (std::size_t k = 0; k < indexes->size(); ++k) {
+        const std::string at = fmt::format("{}.stampedIndexes[{}]", where, k);
+        std::int32_t index = 0;
+        if (host::Status s = ReadInt32((*indexes)[k], at, index); !s) return s.error();
+        if (index < 0) return Corrupt(fmt::format("{}: {} is not a cell position", at, index));
+        list->push_back(index);
+      }
+      data.savedStampingZones_.emplace_back(std::move(name), std::move(list));
+    }
+  }
+  return data;
+}
+
+host::Status SavedData::CheckStampedIndexes(std::string_view zoneName, const IndexList& indexes,
+                                            std::int64_t cellCount) {
+  std::unordered_set<std::int32_t> seen;
+  for (std::size_t k = 0; k < indexes.size(); ++k) {
+    const std::int32_t index = indexes[k];
+    if (index < 0 || index >= cellCount) {
+      return host::Status::Fail("save.bad_index",
+                                fmt::format("zone '{}': saved index {} (position {}) is outside its {} cells", zoneName,
+                                            index, k, cellCount));
+    }
+    if (!seen.insert(index).second) {
+      return host::Status::Fail("save.bad_index",
+                                fmt::format("zone '{}': saved index {} appears twice", zoneName, index));
+    }
+  }
+  return host::Status::Ok();
+}

@@ -1,0 +1,110 @@
+// The save record on disk: atomic writes, the backup, unreadable files kept aside.
+#include "game/persistence/save_file.h"
+
+#include <gtest/gtest.h>
+
+#include "common/test_world.h"
+#include "save_test_support.h"
+
+namespace {
+
+using savetest::Record;
+
+SavedData WithIncome(int income) {
+  SavedData d;
+  d.SetIncome(income);
+  return d;
+}
+
+TEST(SaveFileStore, BackupHoldsTheRecordBeforeTheLastChange) {
+  savetest::Folders f("backup");
+  SaveFile file(f.saveFile());
+  SaveFile::Loaded first = file.Load();
+  EXPECT_TRUE(first.firstRun);
+  EXPECT_EQ(first.source, SaveFile::Source::None);
+
+  ASSERT_TRUE(file.Write(WithIncome(1)));
+  EXPECT_EQ(f.Read(f.saveFile()), Record(1));
+  EXPECT_EQ(f.Read(f.backupFile()), "<none>");  // nothing came before
+  ASSERT_TRUE(file.Write(WithIncome(2)));
+  ASSERT_TRUE(file.Write(WithIncome(2)));  // an unchanged write keeps the older backup
+  EXPECT_EQ(f.Read(f.saveFile()), Record(2));
+  EXPECT_EQ(f.Read(f.backupFile()), Record(1));
+  ASSERT_TRUE(file.Write(WithIncome(3)));
+  EXPECT_EQ(f.Read(f.backupFile()), Record(2));
+
+  // A later run continues from the file, and its first change refreshes the backup.
+  SaveFile later(f.saveFile());
+  SaveFile::Loaded again = later.Load();
+  EXPECT_FALSE(again.firstRun);
+  EXPECT_EQ(again.source, SaveFile::Source::File);
+  EXPECT_EQ(again.data->Income(), 3);
+  ASSERT_TRUE(later.Write(WithIncome(4)));
+  EXPECT_EQ(f.Read(f.backupFile()), Record(3));
+}
+
+TEST(SaveFileStore, UnreadableFileIsKeptAsideAndTheBackupServes) {
+  savetest::Folders f("corrupt");
+  const std::string garbage = "{\"income\":12,\"savedUpg";  // cut off mid-write by a foreign tool
+  f.Write(f.saveFile(), garbage);
+  f.Write(f.backupFile(), Record(11));
+  host::test::LogCapture log;
+
+  SaveFile file(f.saveFile());
+  SaveFile::Loaded loaded = file.Load();
+  EXPECT_EQ(loaded.source, SaveFile::Source::Backup);
+  EXPECT_FALSE(loaded.firstRun);
+  EXPECT_EQ(loaded.data->Income(), 11);
+  EXPECT_EQ(log.Count(host::LogLevel::Warning, "save.corrupt"), 1U);
+  EXPECT_EQ(log.Count(host::LogLevel::Warning, "save.from_backup"), 1U);
+  const auto kept = f.Named("SavedData.json.corrupt-");
+  ASSERT_EQ(kept.size(), 1U);
+  EXPECT_EQ(f.Read(kept[0]), garbage);  // byte for byte, never rewritten
+
+  // The next save makes the file again and keeps the backup.
+  ASSERT_TRUE(file.Write(WithIncome(13)));
+  EXPECT_EQ(f.Read(f.saveFile()), Record(13));
+  EXPECT_EQ(f.Read(f.backupFile()), Record(11));
+  EXPECT_EQ(f.Named("SavedData.json.corrupt-").size(), 1U);
+}
+
+TEST(SaveFileStore, BothUnreadableOrFileMissing) {
+  {
+    savetest::Folders f("both");
+    f.Write(f.saveFile(), "[]");
+    f.Write(f.backupFile(), R"({"income":1.5})");
+    SaveFile::Loaded loaded = SaveFile(f.saveFile()).Load();
+    EXPECT_EQ(loaded.source, SaveFile::Source::None);
+    EXPECT_FALSE(loaded.firstRun);  // a bad file is not a first run
+    EXPECT_EQ(f.Named("SavedData.json.corrupt-").size(), 1U);
+    EXPECT_EQ(f.Named("SavedData.json.bak.corrupt-").size(), 1U);
+  }
+  {
+    savetest::Folders f("missing");
+    f.Write(f.backupFile(), Record(5));
+    SaveFile::Loaded loaded = SaveFile(f.saveFile()).Load();
+    EXPECT_EQ(loaded.source, SaveFile::Source::Backup);
+    EXPECT_FALSE(loaded.firstRun);
+    EXPECT_EQ(loaded.data->Income(), 5);
+  }
+}
+
+TEST(SaveFileStore, FailedWriteKeepsTheOldFileAndSaysSo) {
+  savetest::Folders f("fail");
+  SaveFile file(f.saveFile());
+  (void)file.Load();
+  ASSERT_TRUE(file.Write(WithIncome(1)));
+  host::test::LogCapture log;
+  host::SetAtomicWriteFaultForTests({host::AtomicWriteFault::Stage::AfterBytes, 10});
+  host::Status s = file.Write(WithIncome(2));
+  host::SetAtomicWriteFaultForTests({});
+  EXPECT_FALSE(s);
+  EXPECT_EQ(log.Count(host::LogLevel::Warning, "save.write_failed"), 1U);
+  EXPECT_EQ(f.Read(f.saveFile()), Record(1));
+  // The next moment retries, and the backup still ends up with the previous good record.
+  ASSERT_TRUE(file.Write(WithIncome(2)));
+  EXPECT_EQ(f.Read(f.saveFile()), Record(2));
+  EXPECT_EQ(f.Read(f.backupFile()), Record(1));
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#include "framework/ui/ui_types.h"
+
+#include "framework/ui/canvas_group_visibility.h"
+#include "framework/ui/compose_canvas_element_visibility_controller.h"
+#include "framework/ui/rect_transform_tween.h"
+#include "host/content/type_registry.h"
+
+namespace Orvane {
+
+void RegisterUiTypes() {
+  host::TypeRegistry& types = host::Types();
+  types.Register<CanvasGroupVisibility>("CanvasGroupVisibility");
+  types.Register<RectTransformTween>("RectTransformTween");
+  types.Register<ComposeCanvasElementVisibilityController>("ComposeCanvasElementVisibilityController");
+}
+
+}  // namespace Orvane

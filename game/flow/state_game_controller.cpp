@@ -1,0 +1,125 @@
+#include "game/flow/state_game_controller.h"
+
+#include "host/core/log.h"
+#include "host/scene/world.h"
+#include "host/storage/preference_store.h"
+
+namespace {
+
+// Removes the level-ended listener when GameLoopCR ends or is stopped, whichever comes first.
+class LevelEndedListener {
+ public:
+  LevelEndedListener(LevelController* level, bool* ended) : level_(level) {
+    if (level != nullptr) token_ = level->LevelEnded.Subscribe([ended](LevelController*) { *ended = true; });
+  }
+  ~LevelEndedListener() { Remove(); }
+  LevelEndedListener(const LevelEndedListener&) = delete;
+  LevelEndedListener& operator=(const LevelEndedListener&) = delete;
+  void Remove() {
+    if (LevelController* level = level_.Get(); level != nullptr && token_ != 0) level->LevelEnded.Unsubscribe(token_);
+    token_ = 0;
+  }
+
+ private:
+  host::Ref<LevelController> level_;
+  host::EventToken token_ = 0;
+};
+
+}  // namespace
+
+void StateGameController::Describe(host::TypeBuilder<StateGameController>& t) {
+  t.Field("levelStorage", &StateGameController::levelStorage);
+  t.Call("ResetLevels", &StateGameController::ResetLevels);
+}
+
+void StateGameController::Awake() {
+  CoroutineRunner* runner = CoroutineRunner::CreateCoroutineRunner(world(), false);
+  runner->transform().SetParent(&transform(), false);
+  levelLoadingRunner_ = runner;
+}
+
+void StateGameController::SetCurrentState(State state) {
+  const State old = currentState_;
+  currentState_ = state;
+  if (old != state) StateChanged.Raise();
+}
+
+void StateGameController::StartNextLevel() {
+  if (!levelStorage) {
+    host::Log::Warning("LevelStorage is null");
+    return;
+  }
+  std::shared_ptr<LevelAsset> level =
+      levelStorage->GetLevel(playerAchievedLevel.Value() + 1, LevelStorage::EndOfLevelBehaviour::LoopBack);
+  if (!level) return;  // GetLevel logged why
+  StartLevel(std::move(level));
+}
+
+void StateGameController::StartLevel(std::shared_ptr<LevelAsset> level) {
+  if (!level) {
+    host::Log::Error("flow.no_level: {}: StartLevel was given no level", gameObject().name());
+    return;
+  }
+  CoroutineRunner* runner = levelLoadingRunner_.Get();
+  if (runner == nullptr) {
+    host::Log::Error("flow.no_runner: {}: the level loading runner is gone (not awake, or destroyed)",
+                     gameObject().name());
+    return;
+  }
+  runner->StartManagedCoroutine(StartGameLoop(std::move(level)), CoroutineRunner::InteruptBehaviour::Ignore);
+}
+
+host::Routine StateGameController::StartGameLoop(std::shared_ptr<LevelAsset> level) {
+  if (std::shared_ptr<const GameSession> old = currentSession_) {
+    std::unique_ptr<LevelAsset::IAsyncLevelUnload> unload = old->LevelAsset()->UnLoadLevelAsync(old->LevelController());
+    LevelAsset::IAsyncLevelUnload* u = unload.get();
+    co_await host::WaitUntil{[u] { return u->Finished(); }};
+  }
+  std::unique_ptr<LevelAsset::IAsyncLevelLoad> load = level->LoadLevelAsync();
+  LevelAsset::IAsyncLevelLoad* l = load.get();
+  co_await host::WaitUntil{[l] { return l->Finished(); }};
+  LevelController* controller = l->GetLevelController();
+  if (controller == nullptr) {
+    host::Log::Error("flow.level_load_failed: {}: the level gave no level controller", level->contentPath());
+    co_return;
+  }
+  auto session = std::make_shared<const GameSession>(level, controller);
+  if (gameLoop_.IsRunning()) StopRoutine(gameLoop_);
+  gameLoop_ = StartRoutine(GameLoopCR(std::move(session)));
+}
+
+host::Routine StateGameController::GameLoopCR(std::shared_ptr<const GameSession> session) {
+  currentSession_ = session;
+  SetCurrentState(State::Playing);
+  bool ended = false;
+  LevelEndedListener listener(session->LevelController(), &ended);
+  co_await host::WaitUntil{[&ended] { return ended; }};
+  listener.Remove();
+  SetCurrentState(State::GameEnded);
+  LevelController* controller = session->LevelController();
+  if (controller != nullptr && controller->IsVictory()) {
+    playerAchievedLevel.Value(levelStorage ? levelStorage->GetLevelIndex(session->LevelAsset().get()) : -1);
+  }
+}
+
+void StateGameController::Pause() {
+  if (currentState_ != State::Playing) return;
+  if (LevelController* level = currentSession_ ? currentSession_->LevelController() : nullptr) level->PauseLevel();
+  SetCurrentState(State::Pause);
+}
+
+void StateGameController::Resume() {
+  if (currentState_ != State::Pause) return;
+  if (LevelController* level = currentSession_ ? currentSession_->LevelController() : nullptr) level->ResumeLevel();
+  SetCurrentState(State::Playing);
+}
+
+int StateGameController::GetCurrentLevelIndex() const {
+  if (!currentSession_) {
+    host::Log::Error("flow.no_session: {}: GetCurrentLevelIndex before any level was loaded", gameObject().name());
+    return -1;
+  }
+  return levelStorage ? levelStorage->GetLevelIndex(currentSession_->LevelAsset().get()) : -1;
+}
+
+void StateGameController::ResetLevels() { host::Preferences().SetInt("PLAYER_ACHIEVED_LEVEL", -1); }

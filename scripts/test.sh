@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the dev and asan presets and runs every test in both.
-# Window tests (CTest label "window") run once, in the dev build, under Xvfb.
+# Window tests (CTest label "window") run once, in the dev build, under Xvfb, one at a time:
+# they share one display and xdotool drives whichever window is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,4 +14,4 @@ for preset in dev asan; do
 done
 echo "== window (dev, Xvfb) =="
 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1400x24 -nolisten tcp" \
-  ctest --preset dev -j "$jobs" -L window
+  ctest --preset dev -j 1 -L window

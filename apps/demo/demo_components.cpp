@@ -1,5 +1,8 @@
 #include "demo_components.h"
 
+#include "render_demo.h"
+#include "ui_demo.h"
+
 #include "host/core/log.h"
 #include "host/scene/world.h"
 
@@ -49,6 +52,9 @@ void RegisterDemoComponents() {
   host::Types().Register<Spinner>("Spinner");
   host::Types().Register<Bobber>("Bobber");
   host::Types().Register<Pulser>("Pulser");
+  host::Types().Register<GridSpawner>("GridSpawner");
+  host::Types().Register<TextureScroller>("TextureScroller");
+  RegisterUiDemoComponents();
 }
 
 }  // namespace demo

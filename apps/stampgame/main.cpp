@@ -1,11 +1,26 @@
 // stampgame: the game's executable.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "demo_components.h"
+#include "framework/ui/ui_types.h"
+#include "game/flow/flow_types.h"
+#include "game/flow/level.h"
+#include "game/persistence/data_saver.h"
+#include "host/anim/anim_types.h"
 #include "host/app/command_line.h"
 #include "host/app/main_loop.h"
+#include "host/audio/audio_module.h"
+#include "host/input/input_module.h"
+#include "host/physics/physics_module.h"
+#include "host/render/render_types.h"
+#include "host/ui/ui_module.h"
 #include "host_backends/headless_platform.h"
+#include "host_backends/render_module.h"
+#include "host_backends/sdl_audio_device.h"
+#include "host_backends/sdl_input_source.h"
+#include "host_backends/sdl_platform.h"
 
 namespace {
 
@@ -26,18 +41,41 @@ int main(int argc, char** argv) {
   host::ParsedCommandLine cl = host::ParseCommandLine(argc, argv);
   if (cl.exitCode) return *cl.exitCode;
   const host::AppOptions& o = cl.options;
-  if (o.autoplay || o.levels >= 0 || !o.screenshot.empty() || o.screenshotAt >= 0) {
-    std::fprintf(stderr, "stampgame: --autoplay, --levels and --screenshot are not available yet\n");
+  if (o.autoplay || o.levels >= 0) {
+    std::fprintf(stderr, "stampgame: --autoplay and --levels are not available yet\n");
     return host::kExitBadArguments;
   }
-  if (!o.headless) {
-    std::fprintf(stderr, "stampgame: this build has no window backend yet: playing headless.\n");
-  }
   host::AppSetup setup;
-  setup.registerTypes = [] { demo::RegisterDemoComponents(); };
+  setup.registerTypes = [] {
+    host::RegisterRenderTypes();
+    host::RegisterAnimTypes();
+    host::RegisterPhysicsTypes();
+    host::RegisterAudioTypes();
+    host::RegisterUiTypes();
+    demo::RegisterDemoComponents();
+    Orvane::RegisterUiTypes();
+    RegisterFlowTypes();
+    RegisterLevelTypes();
+    RegisterPersistenceTypes();
+  };
   setup.defaultScene = "scenes/sample.scene.json";
   setup.contentCandidates = ContentCandidates(argv[0]);
   // Modules in attach order: physics; rendering; input, user interface and audio.
-  host::HeadlessPlatform platform;
-  return host::RunApp(o, setup, platform);
+  setup.modules.push_back(host::MakePhysicsModule);
+  setup.modules.push_back([] { return std::make_unique<host::RenderModule>(); });
+  setup.modules.push_back([] { return std::make_unique<host::InputModule>(host::sdl::MakeSdlInputSource); });
+  setup.modules.push_back([] { return std::make_unique<host::UiModule>(); });
+  setup.modules.push_back([] { return std::make_unique<host::AudioModule>(host::sdl::MakeSdlAudioDevice); });
+  // The window unless --headless; without a display the game plays headless.
+  std::unique_ptr<host::Platform> platform;
+  if (!o.headless) {
+    auto window = std::make_unique<host::SdlPlatform>();
+    if (host::Status s = window->Open(); s) {
+      platform = std::move(window);
+    } else {
+      std::fprintf(stderr, "stampgame: no window (%s): playing headless.\n", s.error().message.c_str());
+    }
+  }
+  if (!platform) platform = std::make_unique<host::HeadlessPlatform>();
+  return host::RunApp(o, setup, *platform);
 }

@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     RegisterLevelTypes();
     RegisterPersistenceTypes();
   };
-  setup.defaultScene = "scenes/sample.scene.json";
+  // The showcase of what the host draws and plays until the game scene exists.
+  setup.defaultScene = "scenes/demo.scene.json";
   setup.contentCandidates = ContentCandidates(argv[0]);
   // Modules in attach order: physics; rendering; input, user interface and audio.
   setup.modules.push_back(host::MakePhysicsModule);

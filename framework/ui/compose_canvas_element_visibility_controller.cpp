@@ -15,10 +15,35 @@ IUIVisibilityController* ControllerOn(const host::GameObject* go, const IUIVisib
   return nullptr;
 }
 
+// Marks a forward in progress; a second forward through the same composite (a cycle of composites
+// listing each other) is refused instead of recursing without end.
+class ForwardGuard {
+ public:
+  ForwardGuard(bool& flag, const host::GameObject& go) : flag_(flag), entered_(!flag) {
+    if (!entered_) {
+      host::Log::Error("ui.compose_cycle: {}: composite visibility controllers list each other; stopped here",
+                       go.name());
+    }
+    flag_ = true;
+  }
+  ~ForwardGuard() {
+    if (entered_) flag_ = false;
+  }
+  ForwardGuard(const ForwardGuard&) = delete;
+  ForwardGuard& operator=(const ForwardGuard&) = delete;
+  bool entered() const { return entered_; }
+
+ private:
+  bool& flag_;
+  bool entered_;
+};
+
 }  // namespace
 
 template <class F>
 void ComposeCanvasElementVisibilityController::ForEach(F&& f) {
+  const ForwardGuard guard(forwarding_, gameObject());
+  if (!guard.entered()) return;
   // Copied first: a controller's callbacks may edit the list.
   const std::vector<host::Ref<host::GameObject>> targets = visibilityControllers;
   for (const auto& go : targets) {
@@ -42,6 +67,14 @@ void ComposeCanvasElementVisibilityController::HideImmediately() {
   ForEach([](IUIVisibilityController& c) { c.HideImmediately(); });
 }
 
+SubscriptionEvent& ComposeCanvasElementVisibilityController::FirstEvent(
+    SubscriptionEvent& (IUIVisibilityController::*get)()) {
+  const ForwardGuard guard(forwarding_, gameObject());
+  if (!guard.entered()) return detached_;
+  IUIVisibilityController* c = First();
+  return c != nullptr ? (c->*get)() : detached_;
+}
+
 IUIVisibilityController* ComposeCanvasElementVisibilityController::First() {
   IUIVisibilityController* first =
       visibilityControllers.empty() ? nullptr : ControllerOn(visibilityControllers.front().Get(), this);
@@ -53,23 +86,19 @@ IUIVisibilityController* ComposeCanvasElementVisibilityController::First() {
 }
 
 SubscriptionEvent& ComposeCanvasElementVisibilityController::GetOnStartShowEvent() {
-  IUIVisibilityController* c = First();
-  return c != nullptr ? c->GetOnStartShowEvent() : detached_;
+  return FirstEvent(&IUIVisibilityController::GetOnStartShowEvent);
 }
 
 SubscriptionEvent& ComposeCanvasElementVisibilityController::GetOnEndShowEvent() {
-  IUIVisibilityController* c = First();
-  return c != nullptr ? c->GetOnEndShowEvent() : detached_;
+  return FirstEvent(&IUIVisibilityController::GetOnEndShowEvent);
 }
 
 SubscriptionEvent& ComposeCanvasElementVisibilityController::GetOnStartHideEvent() {
-  IUIVisibilityController* c = First();
-  return c != nullptr ? c->GetOnStartHideEvent() : detached_;
+  return FirstEvent(&IUIVisibilityController::GetOnStartHideEvent);
 }
 
 SubscriptionEvent& ComposeCanvasElementVisibilityController::GetOnEndHideEvent() {
-  IUIVisibilityController* c = First();
-  return c != nullptr ? c->GetOnEndHideEvent() : detached_;
+  return FirstEvent(&IUIVisibilityController::GetOnEndHideEvent);
 }
 
 }  // namespace Orvane

@@ -35,8 +35,11 @@ class ComposeCanvasElementVisibilityController : public host::Component, public 
   template <class F>
   void ForEach(F&& f);
   IUIVisibilityController* First();
+  // The first listed controller's event through `get`; detached_ when there is none or in a cycle.
+  SubscriptionEvent& FirstEvent(SubscriptionEvent& (IUIVisibilityController::*get)());
 
   SubscriptionEvent detached_;  // handed out when there is no first controller; never raised
+  bool forwarding_ = false;     // inside a forward: composites listing each other stop here
 };
 
 }  // namespace Orvane

@@ -2,7 +2,7 @@
 
 #include "host/core/log.h"
 
-std::shared_ptr<LevelAsset> LevelStorage::GetLevel(int levelIndex, EndOfLevelBehaviour endOfLevelBehaviour) const {
+std::shared_ptr<LevelAsset> LevelStorage::GetLevel(std::int64_t levelIndex, EndOfLevelBehaviour endOfLevelBehaviour) const {
   const auto count = static_cast<std::int64_t>(levelAssets.size());
   std::int64_t index = levelIndex;
   if (count > 0) {

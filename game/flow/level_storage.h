@@ -23,7 +23,8 @@ class LevelStorage : public host::Asset {
   // The level for `levelIndex` mapped by `endOfLevelBehaviour` (other values leave the index as it
   // is). An index that still falls outside the list, or an empty list, logs a "flow.level_index"
   // error and returns nullptr.
-  std::shared_ptr<LevelAsset> GetLevel(int levelIndex, EndOfLevelBehaviour endOfLevelBehaviour) const;
+  // 64-bit so that the stored index plus one never overflows.
+  std::shared_ptr<LevelAsset> GetLevel(std::int64_t levelIndex, EndOfLevelBehaviour endOfLevelBehaviour) const;
   // Position of `levelAsset` in the list (first match by identity), or -1.
   int GetLevelIndex(const LevelAsset* levelAsset) const;
 

@@ -50,7 +50,8 @@ void StateGameController::StartNextLevel() {
     return;
   }
   std::shared_ptr<LevelAsset> level =
-      levelStorage->GetLevel(playerAchievedLevel.Value() + 1, LevelStorage::EndOfLevelBehaviour::LoopBack);
+      levelStorage->GetLevel(static_cast<std::int64_t>(playerAchievedLevel.Value()) + 1,
+                             LevelStorage::EndOfLevelBehaviour::LoopBack);
   if (!level) return;  // GetLevel logged why
   StartLevel(std::move(level));
 }

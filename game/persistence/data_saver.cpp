@@ -64,7 +64,15 @@ void DataSaver::Awake() {
   LoadData();
 }
 
-void DataSaver::Start() { StartRoutine(CRAutoSave()); }
+void DataSaver::Start() {
+  started_ = true;
+  autoSave_ = StartRoutine(CRAutoSave());
+}
+
+void DataSaver::OnEnable() {
+  // The host stops an object's routines when it is deactivated; the auto-save comes back with it.
+  if (started_ && !autoSave_.IsRunning()) autoSave_ = StartRoutine(CRAutoSave());
+}
 
 void DataSaver::OnApplicationPause(bool /*paused*/) { SaveData(); }
 

@@ -70,6 +70,7 @@ class DataSaver : public host::Component {
 
   void Awake() override;
   void Start() override;
+  void OnEnable() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
   void OnDestroy() override;
@@ -88,6 +89,8 @@ class DataSaver : public host::Component {
 
   SavedData savedData_;
   std::filesystem::path savedFilePath_;
+  host::RoutineHandle autoSave_;  // deactivation stops it; OnEnable starts it again after Start
+  bool started_ = false;
   std::optional<SaveFile> file_;
   SaveFile::Source loadedFrom_ = SaveFile::Source::None;
   bool firstRun_ = false;

@@ -412,8 +412,30 @@ BodyState* Engine::EnsureBody(Rigidbody& rb) {
       break;
     }
   }
+  AdoptStaticColliders(rb);
   UpdateBodyFlags(*b);
   return b;
+}
+
+// A body added after colliders under it: its object's further colliders and its descendants'
+// static ones now move with it (as if they had been made after the body), so they never pair
+// with the body itself and stop counting as static.
+void Engine::AdoptStaticColliders(Rigidbody& rb) {
+  const Transform& top = rb.transform();
+  for (auto& owned : colliders) {
+    ColliderState& c = *owned;
+    if (!c.IsStatic()) continue;
+    bool under = false;
+    for (const Transform* t = c.transform; t != nullptr && !under; t = t->parent()) under = t == &top;
+    if (!under) continue;
+    Unwatch(c);
+    GridRemove(c);
+    c.ownerBody = &rb;
+    if (c.inBroadphase) c.object.getBroadphaseHandle()->m_collisionFilterMask = ~kStaticBit;
+    if (c.enabled) AddWatch(c);
+    cleanupPending = true;
+    repairPending = true;
+  }
 }
 
 void Engine::DestroyBody(BodyState* b) {
@@ -431,7 +453,12 @@ void Engine::DestroyBody(BodyState* b) {
     if (s->ownerBody == b->rigidbody) {
       Unwatch(*s);
       s->ownerBody = nullptr;
-      if (s->inBroadphase) PlaceCollider(*s);  // files it in the ray grid as a static one
+      if (s->inBroadphase) {
+        // Static now: it must stop pairing with other static colliders.
+        s->object.getBroadphaseHandle()->m_collisionFilterMask = -1;
+        cleanupPending = true;
+        PlaceCollider(*s);  // files it in the ray grid as a static one
+      }
       if (s->enabled) AddWatch(*s);
     }
   }
@@ -731,42 +758,47 @@ void Engine::CollectOverlaps() {
 
 namespace {
 
-void SendTrigger(GameObject& go, Engine::Event::Kind kind, Collider& other) {
-  const auto& list = go.components();
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    Component* c = list[i].get();
+// Calls `hook` on every awoken component of `go`. A hook may destroy either side of the pair, even
+// at once (Forget then clears the pair): the walk stops there, before it touches a freed object.
+template <class Hook>
+void SendToComponents(GameObject& go, const Overlap& pair, Hook hook) {
+  for (std::size_t i = 0; pair.a != nullptr && i < go.components().size(); ++i) {
+    Component* c = go.components()[i].get();
     if (!c->hasAwoken() || c->isPendingDestroy()) continue;
-    switch (kind) {
-      case Engine::Event::Enter:
-        c->OnTriggerEnter(other);
-        break;
-      case Engine::Event::Stay:
-        c->OnTriggerStay(other);
-        break;
-      case Engine::Event::Exit:
-        c->OnTriggerExit(other);
-        break;
-    }
+    hook(*c);
   }
 }
 
-void SendCollision(GameObject& go, Engine::Event::Kind kind, const Collision& record) {
-  const auto& list = go.components();
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    Component* c = list[i].get();
-    if (!c->hasAwoken() || c->isPendingDestroy()) continue;
+void SendTrigger(GameObject& go, const Overlap& pair, Engine::Event::Kind kind, Collider& other) {
+  SendToComponents(go, pair, [&](Component& c) {
     switch (kind) {
       case Engine::Event::Enter:
-        c->OnCollisionEnter(record);
+        c.OnTriggerEnter(other);
         break;
       case Engine::Event::Stay:
-        c->OnCollisionStay(record);
+        c.OnTriggerStay(other);
         break;
       case Engine::Event::Exit:
-        c->OnCollisionExit(record);
+        c.OnTriggerExit(other);
         break;
     }
-  }
+  });
+}
+
+void SendCollision(GameObject& go, const Overlap& pair, Engine::Event::Kind kind, const Collision& record) {
+  SendToComponents(go, pair, [&](Component& c) {
+    switch (kind) {
+      case Engine::Event::Enter:
+        c.OnCollisionEnter(record);
+        break;
+      case Engine::Event::Stay:
+        c.OnCollisionStay(record);
+        break;
+      case Engine::Event::Exit:
+        c.OnCollisionExit(record);
+        break;
+    }
+  });
 }
 
 Vector3 VelocityOf(const ColliderState& s) {
@@ -787,9 +819,9 @@ void Engine::Dispatch() {
       const bool bFirst = o.b->trigger && !o.a->trigger;
       ColliderState* first = bFirst ? o.b : o.a;
       ColliderState* second = bFirst ? o.a : o.b;
-      SendTrigger(*first->gameObject, ev.kind, *second->collider);
+      SendTrigger(*first->gameObject, o, ev.kind, *second->collider);
       if (o.a == nullptr) continue;
-      SendTrigger(*second->gameObject, ev.kind, *first->collider);
+      SendTrigger(*second->gameObject, o, ev.kind, *first->collider);
       continue;
     }
     Collision rec;
@@ -799,7 +831,7 @@ void Engine::Dispatch() {
     rec.relativeVelocity = VelocityOf(*o.b) - VelocityOf(*o.a);
     rec.contactCount = o.contactCount;
     rec.contacts = o.contacts;
-    SendCollision(*o.a->gameObject, ev.kind, rec);
+    SendCollision(*o.a->gameObject, o, ev.kind, rec);
     if (o.a == nullptr) continue;
     rec.collider = o.a->collider;
     rec.thisCollider = o.b->collider;
@@ -809,7 +841,7 @@ void Engine::Dispatch() {
       const ContactPoint& cp = o.contacts[p];
       rec.contacts[p] = ContactPoint{cp.point + cp.normal * cp.separation, cp.normal * -1.0f, cp.separation};
     }
-    SendCollision(*o.b->gameObject, ev.kind, rec);
+    SendCollision(*o.b->gameObject, o, ev.kind, rec);
   }
   events.clear();
 }

@@ -180,6 +180,7 @@ struct Engine {
   void PlaceCollider(ColliderState& s);
 
   // Bodies.
+  void AdoptStaticColliders(Rigidbody& rb);
   BodyState* EnsureBody(Rigidbody& rb);
   void DestroyBody(BodyState* b);
   void SetBodyInWorld(BodyState& b, bool inWorld);

@@ -297,9 +297,10 @@ void UiSystem::ReleaseAt(Vector2 p) {
   FlushDrag();
   const std::vector<Graphic*> hits = RaycastAll(p);
   GameObject* hit = hits.empty() ? nullptr : &hits.front()->gameObject();
-  GameObject* press = pressObject_.Get();
-  GameObject* click = clickObject_.Get();
-  GameObject* drag = dragging_ ? dragObject_.Get() : nullptr;
+  // Handlers may destroy any of these at once: each is read through its weak reference when used.
+  const Ref<GameObject> press = pressObject_;
+  const Ref<GameObject> click = clickObject_;
+  const Ref<GameObject> drag = dragging_ ? dragObject_ : Ref<GameObject>();
   PointerEventData e = MakeEvent(p);
   e.hitObject = hit;
   // The press is over before any handler runs, so a handler may start a new one.
@@ -311,11 +312,12 @@ void UiSystem::ReleaseAt(Vector2 p) {
   pressObject_ = nullptr;
   clickObject_ = nullptr;
   dragObject_ = nullptr;
-  Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
-  if (click != nullptr && FindHandler<IPointerClickHandler>(hit) == click) {
-    Send<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+  Send<IPointerUpHandler>(press.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+  GameObject* clickNow = click.Get();
+  if (clickNow != nullptr && FindHandler<IPointerClickHandler>(e.hitObject.Get()) == clickNow) {
+    Send<IPointerClickHandler>(clickNow, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
   }
-  if (drag != nullptr) Send<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+  if (GameObject* dragNow = drag.Get()) Send<IEndDragHandler>(dragNow, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
 }
 
 void UiSystem::BuildOverlay(OverlayDrawList& out) {

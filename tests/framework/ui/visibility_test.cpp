@@ -313,6 +313,25 @@ TEST(VisibilityCompose, EventGettersOfAnEmptyListFailWithALoggedError) {
   compose->Show();  // nothing to forward to: no failure
 }
 
+// Two composites that list each other forward once round the cycle and stop with a logged error.
+TEST(VisibilityCompose, CompositesListingEachOtherStopInsteadOfRecursing) {
+  host::test::TestWorld w;
+  Strings log;
+  RecordingVisibility::log = &log;
+  auto* first = w.Make<ComposeCanvasElementVisibilityController>("First");
+  auto* second = w.Make<ComposeCanvasElementVisibilityController>("Second");
+  auto* panel = w.Make<RecordingVisibility>("Panel");
+  first->visibilityControllers = {&second->gameObject(), &panel->gameObject()};
+  second->visibilityControllers = {&first->gameObject()};
+  host::test::LogCapture capture;
+  first->Show();
+  EXPECT_EQ(log, (Strings{"Panel.Show"}));
+  Orvane::SubscriptionEvent& e = second->GetOnStartShowEvent();
+  e.Invoke();  // the detached event: usable, never raised by anyone else
+  EXPECT_EQ(capture.Count(host::LogLevel::Error, "ui.compose_cycle"), 2u);
+  RecordingVisibility::log = nullptr;
+}
+
 TEST(VisibilityContent, ControllersLoadByTheirFieldNames) {
   host::test::TestWorld w;
   host::ContentLoader loader(w.world, std::filesystem::temp_directory_path());

@@ -1,4 +1,5 @@
 // The state controller: level switching, the state machine and the stored achieved level.
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,6 +75,14 @@ TEST_F(FlowStateGameController, StoredIndexContinuesAfterARestartAndResetStartsO
   EXPECT_EQ(Stored(), -1);
   EndRunning();  // a win of C stores 2 again
   EXPECT_EQ(Stored(), 2);
+}
+
+// The largest storable index (a damaged or edited store) wraps like any other: 2^31 % 3 = 2.
+TEST_F(FlowStateGameController, LargestStoredIndexWrapsWithoutOverflow) {
+  host::Preferences().SetInt("PLAYER_ACHIEVED_LEVEL", std::numeric_limits<std::int32_t>::max());
+  c->StartNextLevel();
+  w.Frames(1);
+  EXPECT_EQ(RunningLabel(), "C");
 }
 
 TEST_F(FlowStateGameController, TwoStartRequestsInOneFrameSwitchOnce) {

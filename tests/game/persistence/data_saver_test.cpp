@@ -128,6 +128,18 @@ TEST_F(SaveFileSaver, AutoSaveComesOnePeriodAfterTheFirstFrameAndRepeats) {
   EXPECT_EQ(SaveText().find(R"({"income":2,)"), 0U);
 }
 
+TEST_F(SaveFileSaver, AutoSaveResumesWhenTheSaverIsSwitchedOffAndOn) {
+  DataSaver* saver = MakeSaver();
+  saver->autoSaveAfterSeconds = 0.5f;
+  w_.Frames(1);
+  saver->gameObject().SetActive(false);  // stops its routines
+  w_.Frames(1);
+  saver->gameObject().SetActive(true);
+  saver->SaveIncome(9);
+  w_.Seconds(0.5 + 2 * host::test::TestWorld::kFrame);
+  EXPECT_EQ(SaveText().find(R"({"income":9,)"), 0U) << SaveText();
+}
+
 TEST_F(SaveFileSaver, SaveDisabledNeverWritesButStillReads) {
   folders_.Write(folders_.saveFile(), Record(77));
   DataSaver* saver = MakeSaver(/*enableSave=*/false);

@@ -45,6 +45,15 @@ class Recorder : public Component {
   }
 };
 
+// On entering a trigger, destroys at once its own object or the other collider's object.
+class ImmediateDestroyer : public Component {
+ public:
+  bool destroyOther = false;
+  void OnTriggerEnter(Collider& o) override {
+    world().DestroyImmediate(destroyOther ? &o.gameObject() : &gameObject());
+  }
+};
+
 // Sets its body's velocity every physics step, as a vehicle controller does.
 class Driver : public Component {
  public:
@@ -194,6 +203,61 @@ TEST_F(PhysicsTest, DestroyingEitherSideInsideATriggerLeavesNothingBehind) {
     EXPECT_EQ(physics.GetStats().colliders, 0);
     EXPECT_EQ(physics.GetStats().bodies, 0);
   }
+}
+
+// A handler that destroys either object at once stops the notification walk there: no later
+// component of the freed object runs, and no one is handed the freed collider.
+TEST_F(PhysicsTest, HandlerDestroyingAtOnceEndsTheNotificationsOfThatPair) {
+  for (const bool destroyOther : {false, true}) {
+    SCOPED_TRACE(destroyOther ? "destroys the car" : "destroys its own zone");
+    log.clear();
+    BoxCollider* zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+    zone->gameObject().AddComponent<ImmediateDestroyer>()->destroyOther = destroyOther;
+    Record(zone);  // after the destroyer: must not run on a freed object or with a freed collider
+    Rigidbody* car = Car({0, 0, 0}, {0, 0, 0});
+    Steps(2);
+    EXPECT_TRUE(log.empty()) << log.front();
+    EXPECT_EQ(physics.GetStats().triggerOverlaps, 0);
+    w.world.DestroyImmediate(destroyOther ? &zone->gameObject() : &car->gameObject());
+    Steps(1);
+    EXPECT_EQ(physics.GetStats().colliders, 0);
+  }
+}
+
+// Colliders belong to the nearest body above them whenever the body comes or goes: a body added
+// after its colliders does not collide with its own child, and a child left behind by a destroyed
+// body is static again (a trigger then never reports a static wall).
+TEST_F(PhysicsTest, ChildCollidersFollowTheBodyAddedOrRemovedAfterThem) {
+  BoxCollider* car = Box("Car", {0, 0, 0});
+  Record(car);
+  BoxCollider* bumper = Box("Bumper", {0, 0, 0});
+  bumper->transform().SetParent(&car->transform(), true);
+  Steps(1);
+  auto* rb = car->gameObject().AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  Steps(20);
+  EXPECT_TRUE(log.empty()) << log.front();
+  EXPECT_TRUE(Near(car->transform().position(), Vector3::Zero()));
+
+  GameObject* sensorObject = w.Make("Sensor", &car->gameObject());
+  sensorObject->transform().SetPosition({5, 0, 0});
+  auto* sensor = sensorObject->AddComponent<BoxCollider>();
+  sensor->SetIsTrigger(true);
+  Record(sensor);
+  Record(Box("Wall", {5, 0, 0}));
+  Steps(2);
+  EXPECT_EQ(Sorted(Without("stay")), (std::vector<std::string>{"Sensor enter Wall", "Wall enter Sensor"}));
+  log.clear();
+  w.world.Destroy(rb);
+  Steps(1);  // the body goes at the end of this frame
+  log.clear();
+  Steps(3);
+  // Both colliders are still on, so the pair ends once; then two static colliders never report.
+  EXPECT_EQ(Sorted(Without("Car")), (std::vector<std::string>{"Sensor exit Wall", "Wall exit Sensor"}));
+  log.clear();
+  Steps(2);
+  EXPECT_TRUE(log.empty()) << log.front();
+  EXPECT_EQ(physics.GetStats().staticPairs, 0);
 }
 
 TEST_F(PhysicsTest, ATriggerNeverPairsWithAStaticCollider) {

@@ -247,5 +247,21 @@ TEST_F(UiPointer, HandlerDestroyedDuringAPress) {
   Tap({100, 100});  // nothing there any more
 }
 
+// Destroys its object at once when the pointer is released on it (a "close" element).
+class CloseOnUp : public Component, public IPointerUpHandler {
+ public:
+  void OnPointerUp(const PointerEventData& /*e*/) override { world().DestroyImmediate(&gameObject()); }
+};
+
+TEST_F(UiPointer, UpHandlerDestroyingItsElementAtOnceEndsTheRelease) {
+  Image* a = Box("A", {100, 100}, {100, 100});
+  a->gameObject().AddComponent<CloseOnUp>();
+  a->gameObject().AddComponent<PointerRecorder>();  // would receive the click of a freed object
+  Tap({100, 100});
+  EXPECT_FALSE(ui.isPressing());
+  EXPECT_EQ(w.world.Find("A"), nullptr);
+  Tap({100, 100});  // nothing there any more
+}
+
 }  // namespace
 }  // namespace host::test

@@ -499,6 +499,32 @@ TEST(PreferenceStoreTest, CorruptFileThatCannotBeMovedAsideIsNeverWrittenOver) {
   EXPECT_EQ(Listing(folder), std::set<std::string>{"prefs.json"});
 }
 
+// A file that cannot be read (here: no read permission) may be perfectly good: it stays where it
+// is, untouched, and the store keeps its values in memory instead of saving over it.
+TEST(PreferenceStoreTest, UnreadableFileIsKeptAndNeverSavedOver) {
+  TempFolder dir;
+  const fs::path file = dir / "prefs.json";
+  Write(file, R"({"values":{"level":{"t":"int","v":7}},"version":1})");
+  fs::permissions(file, fs::perms::none);
+  auto attempt = [&]() -> int {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) return 2;
+    LogCapture log;
+    PreferenceStore prefs(file);
+    Status loaded = prefs.Load();
+    if (loaded.ok() || loaded.error().code != "prefs.unreadable") return 10;
+    if (log.CountStartingWith("prefs.unreadable") != 1) return 11;
+    prefs.SetInt("level", 0);
+    if (prefs.GetInt("level") != 0) return 12;
+    return 0;
+  };
+  const int outcome = ::geteuid() == 0 ? RunInChild(attempt) : attempt();
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  if (outcome == 2) GTEST_SKIP() << "cannot drop root privileges here";
+  EXPECT_EQ(outcome, 0);
+  EXPECT_EQ(Read(file), R"({"values":{"level":{"t":"int","v":7}},"version":1})");
+  EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"prefs.json"});
+}
+
 TEST(PreferenceStoreTest, AcceptsBoundaryValuesWrittenByHand) {
   Result<PreferenceStore::Values> parsed = PreferenceStore::Parse(R"({"values":{
       "lo":{"t":"int","v":-2147483648}, "hi":{"v":2147483647,"t":"int"},

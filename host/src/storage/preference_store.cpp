@@ -135,8 +135,12 @@ Status PreferenceStore::Load() {
   Result<std::string> bytes = ReadWholeFile(file_);
   if (!bytes) {
     if (bytes.error().code == "storage.not_found") return Status::Ok();
-    MoveAside(bytes.error().message);
-    return Corrupt(bytes.error().message);
+    // It could not be read (permissions, an I/O error), which says nothing about its contents:
+    // keep it as it is and do not save over it this run, so a passing fault loses nothing.
+    writeBlocked_ = true;
+    Log::Warning("prefs.unreadable: {}; starting with no preferences and not saving over it this run",
+                 bytes.error().message);
+    return Status::Fail("prefs.unreadable", bytes.error().message);
   }
   Result<Values> parsed = Parse(bytes.value());
   if (!parsed) {
@@ -228,7 +232,7 @@ void PreferenceStore::DeleteAll() {
 
 Status PreferenceStore::Save() {
   if (writeBlocked_) {
-    Log::Warning("prefs.write_failed: {} holds an unreadable file that could not be moved aside; "
+    Log::Warning("prefs.write_failed: {} holds a file that could not be read or moved aside; "
                  "preferences are kept in memory only", file_.string());
     unsaved_ = true;
     return Status::Fail("prefs.write_failed", fmt::format("{} is protected", file_.string()));

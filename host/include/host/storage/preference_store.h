@@ -29,10 +29,11 @@ class PreferenceStore {
   // Bound to this file; nothing is read until Load.
   explicit PreferenceStore(std::filesystem::path file);
 
-  // Replaces the contents with the file's. A missing file gives an empty store and succeeds. An
-  // unreadable or corrupt file is moved aside with a "prefs.corrupt" warning, the store starts
-  // empty and the "prefs.corrupt" error is returned (the store stays usable). Call before any set:
-  // a set writes the whole store over the file.
+  // Replaces the contents with the file's. A missing file gives an empty store and succeeds. A
+  // corrupt file is moved aside with a "prefs.corrupt" warning, the store starts empty and the
+  // "prefs.corrupt" error is returned (the store stays usable). A file that cannot be read at all
+  // is left as it is and never saved over by this store ("prefs.unreadable"): values live in
+  // memory only until the next Load. Call before any set: a set writes the whole store over the file.
   Status Load();
 
   // The stored value, or `defaultValue` when the key is missing or holds another type.

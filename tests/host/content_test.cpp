@@ -308,6 +308,8 @@ TEST(ContentRegistry, ClassUsedBeforeItsRegistrationTakesItsContentName) {
   EXPECT_EQ(host::Types().Find("UsedEarly"), &named);
   EXPECT_EQ(host::Types().Find("(anonymous namespace)::UsedEarly"), nullptr);
 
+  // Looked up before its registration too: registering it later still links its base.
+  host::Types().Get<DerivedOfEarly>();
   host::Types().Register<DerivedOfEarly, BaseUsedEarly>("DerivedOfEarly");
   host::TypeInfo& base = host::Types().Register<BaseUsedEarly>("BaseUsedEarly");
   EXPECT_EQ(host::Types().Find("BaseUsedEarly"), &base);

@@ -140,6 +140,9 @@ class TypeRegistry {
  private:
   TypeInfo& Insert(std::type_index type, std::string name, TypeInfo::Kind kind);
   void Rename(TypeInfo& info, std::string name);
+  // Registers T under its C++ name, to be renamed by its own Register later.
+  template <class T>
+  TypeInfo& RegisterProvisional();
   static std::string Demangle(const char* name);
 
   std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType_;

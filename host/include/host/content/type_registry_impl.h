@@ -32,22 +32,27 @@ template <class T, class Base>
 TypeInfo& TypeRegistry::Register(std::string name) {
   static_assert(std::is_base_of_v<Component, T> || std::is_base_of_v<Asset, T>,
                 "registered types are components or assets");
+  const auto linkBase = [&](TypeInfo& info) {
+    if constexpr (!std::is_void_v<Base>) {
+      static_assert(std::is_base_of_v<Base, T>, "Base must be a base class of T");
+      if (info.base_ != nullptr) return;
+      info.base_ = Find(typeid(Base));
+      if (info.base_ == nullptr) info.base_ = &RegisterProvisional<Base>();
+      info.allFieldsBuilt_ = false;  // the base's fields come first
+    }
+  };
   if (auto it = byType_.find(typeid(T)); it != byType_.end()) {
-    // First used before its registration (by Get or as a base): it takes its real name now.
-    if (it->second->provisionalName_) Rename(*it->second, std::move(name));
+    // First used before its registration (by Get or as a base): it takes its real name and its
+    // base now.
+    if (it->second->provisionalName_) {
+      Rename(*it->second, std::move(name));
+      linkBase(*it->second);
+    }
     return *it->second;
   }
   constexpr bool isComponent = std::is_base_of_v<Component, T>;
   TypeInfo& info = Insert(typeid(T), std::move(name), isComponent ? TypeInfo::Kind::Component : TypeInfo::Kind::Asset);
-  if constexpr (!std::is_void_v<Base>) {
-    static_assert(std::is_base_of_v<Base, T>, "Base must be a base class of T");
-    info.base_ = Find(typeid(Base));
-    if (info.base_ == nullptr) {
-      TypeInfo& base = Register<Base>(Demangle(typeid(Base).name()));
-      base.provisionalName_ = true;
-      info.base_ = &base;
-    }
-  }
+  linkBase(info);
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
     info.create_ = [] { return std::unique_ptr<Object>(new T()); };
   }
@@ -62,6 +67,11 @@ TypeInfo& TypeRegistry::Register(std::string name) {
 template <class T>
 const TypeInfo& TypeRegistry::Get() {
   if (auto it = byType_.find(typeid(T)); it != byType_.end()) return *it->second;
+  return RegisterProvisional<T>();
+}
+
+template <class T>
+TypeInfo& TypeRegistry::RegisterProvisional() {
   TypeInfo& info = Register<T>(Demangle(typeid(T).name()));
   info.provisionalName_ = true;
   return info;

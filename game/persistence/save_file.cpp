@@ -44,8 +44,8 @@ SaveFile::Loaded SaveFile::Load() {
   std::error_code ec;
   std::filesystem::remove(std::filesystem::path(backup_) += ".link", ec);
   // Anything at the file's name counts, even a folder: it is moved aside, not written over.
-  const bool fileThere = std::filesystem::symlink_status(file_, ec).type() != std::filesystem::file_type::not_found;
-  const bool backupThere = std::filesystem::symlink_status(backup_, ec).type() != std::filesystem::file_type::not_found;
+  const bool fileThere = host::PathTaken(file_);
+  const bool backupThere = host::PathTaken(backup_);
   out.firstRun = !fileThere && !backupThere;
   std::string bytes;
   if (fileThere) {
@@ -97,7 +97,9 @@ host::Status SaveFile::Write(const SavedData& data) {
     return host::Status::Fail("save.write_failed", file_.string() + " is kept for recovery");
   }
   std::string text = data.Serialize();
-  if (fileHolds_ && *fileHolds_ != text && backupHolds_ != fileHolds_) {
+  // The file already holds exactly this: a durable write (two fsyncs) would change nothing.
+  if (fileHolds_ && *fileHolds_ == text && host::FileExists(file_)) return host::Status::Ok();
+  if (fileHolds_ && backupHolds_ != fileHolds_) {
     if (host::Status s = KeepAsBackup(); s) {
       backupHolds_ = fileHolds_;
     } else {

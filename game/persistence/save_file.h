@@ -41,7 +41,8 @@ class SaveFile {
   // Reads the record; see the top of this file for what happens to unreadable files.
   Loaded Load();
 
-  // Replaces the file with the record's text, refreshing the backup first when the text changed.
+  // Replaces the file with the record's text, refreshing the backup first when the text changed;
+  // a text the file already holds is not written again.
   // "save.write_failed" (logged) when the file could not be written; the old file stays.
   host::Status Write(const SavedData& data);
 

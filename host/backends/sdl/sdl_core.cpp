@@ -1,23 +1,16 @@
 #include "host_backends/sdl_core.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
-#include <vector>
 
 namespace host::sdl {
 namespace {
 
-struct Listener {
-  int token;
-  EventListener callback;
-};
-
-std::vector<Listener>& Listeners() {
-  static std::vector<Listener> listeners;
+// Subscribing or unsubscribing from inside a listener is safe (host::Event's guarantee).
+Event<const SDL_Event&>& Listeners() {
+  static Event<const SDL_Event&> listeners;
   return listeners;
 }
-int gNextToken = 1;
 
 // One count per subsystem flag SDL knows.
 std::array<int, 32> gCounts{};
@@ -43,23 +36,10 @@ void Release(Uint32 subsystems) {
   if (!any) SDL_Quit();
 }
 
-int AddEventListener(EventListener listener) {
-  const int token = gNextToken++;
-  Listeners().push_back({token, std::move(listener)});
-  return token;
-}
+EventToken AddEventListener(EventListener listener) { return Listeners().Subscribe(std::move(listener)); }
 
-void RemoveEventListener(int token) {
-  std::erase_if(Listeners(), [token](const Listener& l) { return l.token == token; });
-}
+void RemoveEventListener(EventToken token) { Listeners().Unsubscribe(token); }
 
-void DispatchEvent(const SDL_Event& event) {
-  // By index: a listener may subscribe or unsubscribe others while it runs.
-  auto& list = Listeners();
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    auto callback = list[i].callback;
-    callback(event);
-  }
-}
+void DispatchEvent(const SDL_Event& event) { Listeners().Raise(event); }
 
 }  // namespace host::sdl

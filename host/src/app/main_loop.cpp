@@ -108,7 +108,8 @@ int RunApp(const AppOptions& o, const AppSetup& setup, Platform& platform) {
     world.Step(dt);
     for (auto& m : modules) m->AfterFrame(world);
     platform.Present();
-    figures.frameMs.push_back(static_cast<float>((platform.NowSeconds() - now) * 1000.0));
+    // Kept only for the summary: a long play session must not grow a list a frame at a time.
+    if (!o.summary.empty()) figures.frameMs.push_back(static_cast<float>((platform.NowSeconds() - now) * 1000.0));
     ++figures.frames;
     if (world.quitRequested()) break;
     if (o.frameDt <= 0) {

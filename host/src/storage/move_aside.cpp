@@ -19,13 +19,12 @@ std::string UtcStamp() {
   return std::string(text, n);
 }
 
-// Anything there, even a dangling link; when the answer is unknown, assume taken.
+}  // namespace
+
 bool PathTaken(const std::filesystem::path& path) {
   std::error_code ec;
   return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
 }
-
-}  // namespace
 
 Result<std::filesystem::path> MoveFileAside(const std::filesystem::path& file, std::string_view label) {
   const std::string stamp = UtcStamp();

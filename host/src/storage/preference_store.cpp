@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/core/log.h"
+#include "host/core/utf8.h"
 #include "host/storage/atomic_file.h"
 #include "host/storage/data_folder.h"
 #include "host/storage/move_aside.h"
@@ -21,16 +22,6 @@ namespace {
 using nlohmann::json;
 
 constexpr int kFormatVersion = 1;
-
-// The JSON writer throws on invalid UTF-8; ask it rather than keep a second definition of valid.
-bool IsStorableText(std::string_view text) {
-  try {
-    static_cast<void>(json(text).dump());
-    return true;
-  } catch (const json::exception&) {
-    return false;
-  }
-}
 
 // Bitwise for floats, so -0 replacing 0 still reaches the file.
 bool SameValue(const PreferenceStore::Value& a, const PreferenceStore::Value& b) {
@@ -76,12 +67,6 @@ Result<PreferenceStore::Value> ParseEntry(const std::string& key, const json& en
     return Corrupt(fmt::format("entry \"{}\" is not a string", key));
   }
   return Corrupt(fmt::format("entry \"{}\" has an unknown type", key));
-}
-
-// Anything there, even a dangling link; when the answer is unknown, assume taken.
-bool PathTaken(const std::filesystem::path& path) {
-  std::error_code ec;
-  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
 }
 
 }  // namespace
@@ -193,7 +178,7 @@ void PreferenceStore::SetFloat(std::string_view key, float value) {
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
-  if (!IsStorableText(value)) {
+  if (!IsValidUtf8(value)) {
     Log::Warning("prefs.bad_value: \"{}\" not set: the string is not valid UTF-8", key);
     return;
   }
@@ -201,7 +186,7 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void PreferenceStore::Put(std::string_view key, Value value) {
-  if (!IsStorableText(key)) {
+  if (!IsValidUtf8(key)) {
     Log::Warning("prefs.bad_value: a key that is not valid UTF-8 was not set");
     return;
   }

@@ -13,4 +13,7 @@ namespace host {
 // cannot be renamed or no free name is found; the file then stays where it is. Does not log.
 Result<std::filesystem::path> MoveFileAside(const std::filesystem::path& file, std::string_view label);
 
+// Anything at `path`, even a folder or a dangling link; when the answer is unknown, assume taken.
+bool PathTaken(const std::filesystem::path& path);
+
 }  // namespace host

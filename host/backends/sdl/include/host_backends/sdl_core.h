@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "host/core/event.h"
+
 namespace host::sdl {
 
 // Reference-counted SDL subsystem start-up: each backend acquires what it uses and releases it when
@@ -16,8 +18,8 @@ void Release(Uint32 subsystems);
 // frame, handles window and app events itself, then hands every event to each listener in
 // subscription order.
 using EventListener = std::function<void(const SDL_Event&)>;
-int AddEventListener(EventListener listener);
-void RemoveEventListener(int token);
+EventToken AddEventListener(EventListener listener);
+void RemoveEventListener(EventToken token);
 void DispatchEvent(const SDL_Event& event);
 
 }  // namespace host::sdl

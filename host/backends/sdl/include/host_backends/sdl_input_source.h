@@ -27,7 +27,7 @@ class SdlInputSource : public InputSource {
   Vector2 MousePixels(Uint32 windowId, int x, int y) const;
   void ReleaseAll();
 
-  int token_ = 0;
+  EventToken token_ = 0;
   std::vector<InputEvent> pending_;
   bool mouseHeld_ = false;
   bool fingerHeld_ = false;

@@ -1,0 +1,10 @@
+#pragma once
+// UTF-8 validity, for text that goes into files the game writes (preferences, the save file).
+#include <string_view>
+
+namespace host {
+
+// RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF, no cut-off sequence.
+bool IsValidUtf8(std::string_view text);
+
+}  // namespace host

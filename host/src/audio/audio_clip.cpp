@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "host/core/log.h"
+#include "host/storage/resources.h"
 
 namespace host {
 namespace {
@@ -162,14 +163,11 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> samples, in
 
 Status AudioClip::ReadFile(const std::filesystem::path& contentRoot) {
   state_ = State::Failed;
-  const std::filesystem::path rel(file);
-  bool safe = !file.empty() && rel.is_relative();
-  for (const auto& part : rel) safe = safe && part != "..";
-  if (!safe) {
+  if (!Resources::CheckContentPath(file)) {
     return Status::Fail("audio.clip_invalid",
                         fmt::format("field 'file': \"{}\" must be a relative path inside the content folder", file));
   }
-  std::ifstream in(contentRoot / rel, std::ios::binary);
+  std::ifstream in(contentRoot / file, std::ios::binary);
   if (!in) return Status::Fail("audio.clip_invalid", fmt::format("field 'file': cannot read \"{}\"", file));
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto parsed = FromWav(bytes, file);

@@ -17,15 +17,16 @@ void Input::BeginFrame() {
 void Input::SampleInput() {
   BeginFrame();
   if (source_ != nullptr) source_->Poll(frame_, events_);
-  for (const InputEvent& e : events_) Apply(e);
-  pointerDelta_ = pointerPosition_ - previousPosition_;
-  if (recorder_ != nullptr) recorder_->Record(frame_, events_);
-  ++frame_;
+  ApplyEvents();
 }
 
 void Input::ApplyFrame(const std::vector<InputEvent>& events) {
   BeginFrame();
   events_ = events;
+  ApplyEvents();
+}
+
+void Input::ApplyEvents() {
   for (const InputEvent& e : events_) Apply(e);
   pointerDelta_ = pointerPosition_ - previousPosition_;
   if (recorder_ != nullptr) recorder_->Record(frame_, events_);

@@ -4,6 +4,7 @@
 
 #include "host/app/screen.h"
 #include "host/content/type_registry.h"
+#include "host/core/mathf.h"
 #include "host/scene/world.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/ui_system.h"
@@ -24,7 +25,7 @@ float Canvas::scaleFactor() const {
     // Blending the logarithms keeps a 2x wider and 2x narrower screen symmetric.
     const float lw = std::log2(w / referenceResolution.x);
     const float lh = std::log2(h / referenceResolution.y);
-    const float m = matchWidthOrHeight < 0.0f ? 0.0f : (matchWidthOrHeight > 1.0f ? 1.0f : matchWidthOrHeight);
+    const float m = Clamp01(matchWidthOrHeight);
     return std::exp2(lw + (lh - lw) * m);
   }
   return constantScaleFactor > 0.0f ? constantScaleFactor : 1.0f;

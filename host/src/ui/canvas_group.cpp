@@ -1,6 +1,7 @@
 #include "host/ui/canvas_group.h"
 
 #include "host/content/type_registry.h"
+#include "host/core/mathf.h"
 #include "host/scene/game_object.h"
 
 namespace host {
@@ -32,9 +33,9 @@ void CanvasGroup::Describe(TypeBuilder<CanvasGroup>& t) {
   t.Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
 
-float CanvasGroup::alpha() const { return alpha_ < 0.0f ? 0.0f : (alpha_ > 1.0f ? 1.0f : alpha_); }
+float CanvasGroup::alpha() const { return Clamp01(alpha_); }
 
-void CanvasGroup::SetAlpha(float alpha) { alpha_ = alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha); }
+void CanvasGroup::SetAlpha(float alpha) { alpha_ = Clamp01(alpha); }
 
 float CanvasGroup::EffectiveAlpha(const GameObject& go) {
   float a = 1.0f;

@@ -2,8 +2,6 @@
 
 #include "host/content/type_registry.h"
 #include "host/core/log.h"
-#include "host/ui/canvas.h"
-#include "host/ui/canvas_group.h"
 #include "host/ui/rect_transform.h"
 
 namespace host {
@@ -23,21 +21,6 @@ RectTransform* Graphic::rectTransform() const {
   if (RectTransform* r = rect_.Get(); r != nullptr) return r;
   rect_.Reset(GetComponent<RectTransform>());
   return rect_.Get();
-}
-
-Canvas* Graphic::canvas() const {
-  const RectTransform* r = rectTransform();
-  return r != nullptr ? r->canvas() : nullptr;
-}
-
-bool Graphic::IsDrawn() const {
-  if (!isActiveAndEnabled() || isPendingDestroy() || rectTransform() == nullptr || canvas() == nullptr) return false;
-  return drawColor().a > 0.0f && CanvasGroup::EffectiveAlpha(gameObject()) > 0.0f;
-}
-
-bool Graphic::Raycast(Vector2 screenPoint) const {
-  if (!raycastTarget || !IsDrawn() || !CanvasGroup::EffectiveBlocksRaycasts(gameObject())) return false;
-  return HitTest(screenPoint);
 }
 
 bool Graphic::HitTest(Vector2 screenPoint) const {

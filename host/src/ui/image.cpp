@@ -1,6 +1,7 @@
 #include "host/ui/image.h"
 
 #include "host/content/type_registry.h"
+#include "host/core/mathf.h"
 #include "host/render/texture.h"
 #include "host/ui/rect_transform.h"
 
@@ -18,7 +19,7 @@ void Image::Populate(GraphicDrawContext& ctx) const {
   Rect r = rectTransform()->rect();
   Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
   if (imageType == ImageType::Filled) {
-    const float f = fillAmount < 0.0f ? 0.0f : (fillAmount > 1.0f ? 1.0f : fillAmount);
+    const float f = Clamp01(fillAmount);
     if (f <= 0.0f) return;
     const bool fromEnd = fillOrigin == 1;
     if (fillMethod == FillMethod::Horizontal) {

@@ -198,12 +198,4 @@ bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
   return rect().Contains(ScreenToLocalPoint(screenPoint));
 }
 
-Canvas* RectTransform::canvas() const {
-  Canvas* found = nullptr;
-  for (const Transform* t = &transform(); t != nullptr; t = t->parent()) {
-    if (auto* c = t->gameObject().GetComponent<Canvas>(); c != nullptr && c->enabled()) found = c;
-  }
-  return found;
-}
-
 }  // namespace host

@@ -30,9 +30,10 @@ std::shared_ptr<Font> Text::GetFont() const {
   return ui != nullptr ? ui->GetFont(font) : nullptr;
 }
 
-std::vector<TextLine> Text::Lines() const {
+const std::vector<TextLine>& Text::Lines() const {
+  static const std::vector<TextLine> kNone;
   const std::shared_ptr<Font> f = GetFont();
-  if (!f || fontSize <= 0.0f) return {};
+  if (!f || fontSize <= 0.0f) return kNone;
   const RectTransform* rt = rectTransform();
   const float width = wrap && rt != nullptr ? rt->rect().width : 0.0f;
   // A zero-width rectangle would put every character on a line of its own; treat it as unwrapped.
@@ -51,7 +52,7 @@ std::vector<TextLine> Text::Lines() const {
 Vector2 Text::preferredSize() const {
   const std::shared_ptr<Font> f = GetFont();
   if (!f || fontSize <= 0.0f) return {};
-  const std::vector<TextLine> lines = Lines();
+  const std::vector<TextLine>& lines = Lines();
   float w = 0.0f;
   for (const TextLine& l : lines) w = std::max(w, l.width);
   const float h = f->Ascent(fontSize) - f->Descent(fontSize) +
@@ -64,7 +65,7 @@ void Text::Populate(GraphicDrawContext& ctx) const {
   const std::shared_ptr<Font> f = GetFont();
   if (!f) return;
   const Rect r = rectTransform()->rect();
-  const std::vector<TextLine> lines = Lines();
+  const std::vector<TextLine>& lines = Lines();
   // Rasterise at the size the text covers on screen, then scale quads back to canvas units.
   const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * ctx.pixelsPerUnit)));
   const float k = fontSize / static_cast<float>(pixelSize);

@@ -5,6 +5,7 @@
 #include "host/content/content_loader.h"
 #include "host/core/log.h"
 #include "host/input/input.h"
+#include "host/storage/resources.h"
 #include "host/ui/canvas.h"
 #include "host/ui/canvas_group.h"
 #include "host/ui/font.h"
@@ -45,12 +46,6 @@ void Send(GameObject* go, F&& f) {
   }
 }
 
-bool IsSafeContentPath(const std::string& p) {
-  const std::filesystem::path path(p);
-  if (p.empty() || path.is_absolute()) return false;
-  return std::none_of(path.begin(), path.end(), [](const std::filesystem::path& part) { return part == ".."; });
-}
-
 }  // namespace
 
 UiSystem::UiSystem() = default;
@@ -83,7 +78,7 @@ std::shared_ptr<Font> UiSystem::GetFont(const std::string& contentPath) {
     if (const auto* loader = world_->GetService<ContentLoader>(); loader != nullptr) root = loader->root();
   }
   std::shared_ptr<Font> font;
-  if (!IsSafeContentPath(contentPath)) {
+  if (!Resources::CheckContentPath(contentPath)) {
     Log::Warning("ui.font: '{}' is not a path inside the content folder", contentPath);
   } else if (auto r = Font::Load(root / contentPath); !r) {
     Log::Warning("ui.font: {}", r.error().message);
@@ -99,29 +94,27 @@ std::shared_ptr<Font> UiSystem::GetFont(const std::string& contentPath) {
 }
 
 void UiSystem::AddCanvas(Canvas* canvas) {
-  for (const CanvasEntry& e : canvases_) {
-    if (e.canvas.Get() == canvas) return;
+  for (const Ref<Canvas>& c : canvases_) {
+    if (c.Get() == canvas) return;
   }
-  canvases_.push_back({Ref<Canvas>(canvas), nextCanvasSeq_++});
+  canvases_.emplace_back(canvas);
 }
 
 void UiSystem::RemoveCanvas(Canvas* canvas) {
-  std::erase_if(canvases_, [canvas](const CanvasEntry& e) { return e.canvas.Get() == canvas || !e.canvas; });
+  std::erase_if(canvases_, [canvas](const Ref<Canvas>& c) { return c.Get() == canvas || !c; });
 }
 
-std::vector<Canvas*> UiSystem::Canvases() const {
-  std::vector<const CanvasEntry*> live;
-  for (const CanvasEntry& e : canvases_) {
-    const Canvas* c = e.canvas.Get();
-    if (c != nullptr && c->isActiveAndEnabled() && !c->isPendingDestroy() && c->isRootCanvas()) live.push_back(&e);
+const std::vector<Canvas*>& UiSystem::Canvases() const {
+  canvasScratch_.clear();
+  for (const Ref<Canvas>& r : canvases_) {
+    Canvas* c = r.Get();
+    if (c != nullptr && c->isActiveAndEnabled() && !c->isPendingDestroy() && c->isRootCanvas()) {
+      canvasScratch_.push_back(c);
+    }
   }
-  std::stable_sort(live.begin(), live.end(), [](const CanvasEntry* a, const CanvasEntry* b) {
-    return a->canvas->sortingOrder < b->canvas->sortingOrder;
-  });
-  std::vector<Canvas*> out;
-  out.reserve(live.size());
-  for (const CanvasEntry* e : live) out.push_back(e->canvas.Get());
-  return out;
+  std::stable_sort(canvasScratch_.begin(), canvasScratch_.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return canvasScratch_;
 }
 
 void UiSystem::Layout() {
@@ -130,21 +123,18 @@ void UiSystem::Layout() {
   }
 }
 
-void UiSystem::CollectGraphics(std::vector<DrawItem>& out) const {
-  struct Visit {
-    const GameObject* go;
-    float alpha;  // canvas groups above this object
-    bool blocks;
-  };
+void UiSystem::CollectGraphics(std::vector<DrawItem>& out) {
+  std::vector<Visit>& stack = visitScratch_;
+  std::vector<Graphic*>& graphics = graphicScratch_;
   for (Canvas* canvas : Canvases()) {
     const float scale = canvas->scaleFactor();
     const Transform* above = canvas->transform().parent();
     const GameObject* aboveGo = above != nullptr ? &above->gameObject() : nullptr;
     // Depth-first in sibling order: parents under children, later siblings on top. Group values
     // are carried down the walk instead of being looked up per graphic.
-    std::vector<Visit> stack{{&canvas->gameObject(), aboveGo != nullptr ? CanvasGroup::EffectiveAlpha(*aboveGo) : 1.0f,
-                              aboveGo == nullptr || CanvasGroup::EffectiveBlocksRaycasts(*aboveGo)}};
-    std::vector<Graphic*> graphics;
+    stack.clear();
+    stack.push_back({&canvas->gameObject(), aboveGo != nullptr ? CanvasGroup::EffectiveAlpha(*aboveGo) : 1.0f,
+                     aboveGo == nullptr || CanvasGroup::EffectiveBlocksRaycasts(*aboveGo)});
     while (!stack.empty()) {
       const Visit v = stack.back();
       stack.pop_back();
@@ -198,7 +188,7 @@ void UiSystem::DispatchPointer() {
 }
 
 void UiSystem::OnObjectDestroyed(GameObject& /*go*/) {
-  std::erase_if(canvases_, [](const CanvasEntry& e) { return !e.canvas; });
+  std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
 }
 
 void UiSystem::ProcessPointerEvents(const std::vector<InputEvent>& events) {
@@ -320,29 +310,30 @@ void UiSystem::ReleaseAt(Vector2 p) {
   if (GameObject* dragNow = drag.Get()) Send<IEndDragHandler>(dragNow, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
 }
 
+std::uint64_t UiSystem::AtlasGenerationSum() const {
+  std::uint64_t sum = 0;
+  for (const auto& [path, font] : fonts_) sum += font->atlasGeneration();
+  return sum;
+}
+
 void UiSystem::BuildOverlay(OverlayDrawList& out) {
   Layout();
-  std::vector<DrawItem> items;
+  std::vector<DrawItem>& items = drawScratch_;
+  items.clear();
   CollectGraphics(items);
   const std::size_t v0 = out.vertices.size();
   const std::size_t i0 = out.indices.size();
   const std::size_t c0 = out.commands.size();
   const std::uint32_t lastCount = c0 > 0 ? out.commands.back().indexCount : 0;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    std::vector<std::pair<const Font*, std::uint64_t>> before;
-    for (const auto& [path, font] : fonts_) before.emplace_back(font.get(), font->atlasGeneration());
+    // Generations only grow and fonts loaded meanwhile start at 0, so an unchanged sum means no
+    // atlas changed.
+    const std::uint64_t before = AtlasGenerationSum();
     for (const DrawItem& item : items) {
       GraphicDrawContext ctx{out, this, item.alpha, item.scale, {}};
       item.graphic->Populate(ctx);
     }
-    bool changed = false;
-    for (const auto& entry : fonts_) {
-      const Font* f = entry.second.get();
-      auto it = std::find_if(before.begin(), before.end(), [f](const auto& b) { return b.first == f; });
-      const std::uint64_t was = it != before.end() ? it->second : 0;
-      changed = changed || f->atlasGeneration() != was;
-    }
-    if (!changed) break;
+    if (AtlasGenerationSum() == before) break;
     // An atlas grew while building: earlier glyph uvs are stale, so build once more.
     out.vertices.resize(v0);
     out.indices.resize(i0);

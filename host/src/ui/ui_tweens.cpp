@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/core/mathf.h"
 #include "host/ui/canvas_group.h"
 #include "host/ui/rect_transform.h"
 
@@ -10,7 +11,7 @@ namespace host {
 namespace {
 
 float Lerp(float a, float b, float t, bool snap) {
-  const float v = a + (b - a) * t;
+  const float v = LerpUnclamped(a, b, t);
   return snap ? std::round(v) : v;
 }
 

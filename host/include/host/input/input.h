@@ -73,6 +73,8 @@ class Input : public WorldSystem {
     return i > 0 && i < kKeyCodeCount && bits[static_cast<std::size_t>(i)];
   }
   void BeginFrame();
+  // Applies this frame's events_, records them and ends the frame.
+  void ApplyEvents();
   void Apply(const InputEvent& e);
 
   InputSource* source_ = nullptr;

@@ -10,7 +10,6 @@
 
 namespace host {
 
-class Canvas;
 class RectTransform;
 class UiSystem;
 template <class T>
@@ -32,19 +31,12 @@ class Graphic : public Component {
   bool raycastTarget = true;
 
   RectTransform* rectTransform() const;
-  // The root canvas above; nullptr outside a canvas.
-  Canvas* canvas() const;
   // Multiplies the colour; set by buttons and sliders for their pressed and disabled looks.
   const Color& tint() const { return tint_; }
   void SetTint(const Color& tint) { tint_ = tint; }
   // The colour it is drawn with, without canvas groups.
   Color drawColor() const { return color * tint_; }
 
-  // Visible now: enabled, active, laid out under a canvas, opacity above zero.
-  bool IsDrawn() const;
-  // Would take a pointer event at this screen point (pixels): drawn, a raycast target, groups that
-  // block raycasts, and HitTest.
-  bool Raycast(Vector2 screenPoint) const;
   // The shape test alone, in screen pixels as last laid out (the rectangle); override for other
   // hit areas.
   virtual bool HitTest(Vector2 screenPoint) const;

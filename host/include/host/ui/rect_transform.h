@@ -62,9 +62,6 @@ class RectTransform : public Component {
   // A screen point (pixels) in this rectangle's local space (canvas units, relative to the pivot).
   Vector2 ScreenToLocalPoint(Vector2 screenPoint) const;
 
-  // The root canvas above (or on) this element; nullptr outside a canvas.
-  Canvas* canvas() const;
-
   // Brings this element's Transform (and its ancestors') in line with the layout now; the user
   // interface does this for every element before it dispatches pointer events and draws.
   void ApplyLayout() const;

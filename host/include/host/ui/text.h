@@ -40,8 +40,8 @@ class Text : public Graphic {
   // The loaded font (through the user interface's font cache); nullptr when it cannot be loaded
   // or there is no user interface.
   std::shared_ptr<Font> GetFont() const;
-  // The text's lines as laid out in the current rectangle.
-  std::vector<TextLine> Lines() const;
+  // The text's lines as laid out in the current rectangle; valid until the next call.
+  const std::vector<TextLine>& Lines() const;
   // The size the text needs: widest line by the lines' height (canvas units), wrapped at the
   // rectangle's width when wrap is on.
   Vector2 preferredSize() const;

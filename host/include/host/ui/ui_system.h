@@ -12,6 +12,7 @@
 //   ui.Install(world);
 //
 // Canvases register themselves (looking the service up in Awake), so Install before loading.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -75,8 +76,9 @@ class UiSystem : public WorldSystem, public OverlaySource {
   // Canvases call these from OnEnable / OnDisable.
   void AddCanvas(Canvas* canvas);
   void RemoveCanvas(Canvas* canvas);
-  // Enabled canvases in drawing order (sortingOrder, then enabling order).
-  std::vector<Canvas*> Canvases() const;
+  // Enabled canvases in drawing order (sortingOrder, then enabling order); valid until the next
+  // call.
+  const std::vector<Canvas*>& Canvases() const;
 
  private:
   struct DrawItem {
@@ -85,8 +87,15 @@ class UiSystem : public WorldSystem, public OverlaySource {
     float scale;  // the canvas scale factor
     bool blocks;  // canvas groups let it take the pointer
   };
+  struct Visit {
+    const GameObject* go;
+    float alpha;  // canvas groups above this object
+    bool blocks;
+  };
   // Every drawn graphic of every root canvas, in drawing order (bottom first).
-  void CollectGraphics(std::vector<DrawItem>& out) const;
+  void CollectGraphics(std::vector<DrawItem>& out);
+  // The atlas generations of every loaded font added up.
+  std::uint64_t AtlasGenerationSum() const;
   void PressAt(Vector2 p);
   void MoveTo(Vector2 p);
   void FlushDrag();
@@ -101,12 +110,13 @@ class UiSystem : public WorldSystem, public OverlaySource {
   std::unordered_map<std::string, std::shared_ptr<Font>> fonts_;
   std::vector<std::string> failedFonts_;
 
-  struct CanvasEntry {
-    Ref<Canvas> canvas;
-    std::uint64_t seq;
-  };
-  std::vector<CanvasEntry> canvases_;
-  std::uint64_t nextCanvasSeq_ = 0;
+  std::vector<Ref<Canvas>> canvases_;  // in enabling order
+
+  // Reused from frame to frame so that laying out and drawing do not allocate once warmed up.
+  mutable std::vector<Canvas*> canvasScratch_;
+  std::vector<DrawItem> drawScratch_;
+  std::vector<Visit> visitScratch_;
+  std::vector<Graphic*> graphicScratch_;
 
   // The press in progress.
   bool pressing_ = false;

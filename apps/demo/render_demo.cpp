@@ -40,8 +40,10 @@ void GridSpawner::Describe(host::TypeBuilder<GridSpawner>& t) {
   t.Field("alternateMaterial", &GridSpawner::alternateMaterial);
 }
 
+void TextureScroller::Awake() { renderer_ = GetComponent<host::Renderer>(); }
+
 void TextureScroller::Update() {
-  auto* r = GetComponent<host::Renderer>();
+  host::Renderer* r = renderer_.Get();
   if (r == nullptr) return;
   const float dt = time().deltaTime();
   offset.x = std::fmod(offset.x - speed.x * dt, 1.0f);

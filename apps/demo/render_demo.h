@@ -7,6 +7,7 @@
 #include "host/content/type_registry.h"
 #include "host/core/vector2.h"
 #include "host/render/material.h"
+#include "host/render/renderer.h"
 #include "host/scene/component.h"
 
 namespace demo {
@@ -33,8 +34,12 @@ class TextureScroller : public host::Component {
   host::Vector2 speed{2.0f, 0.0f};  // texture lengths per second
   host::Vector2 offset{0.0f, 0.0f};
 
+  void Awake() override;
   void Update() override;
   static void Describe(host::TypeBuilder<TextureScroller>& t);
+
+ private:
+  host::Ref<host::Renderer> renderer_;  // the one on this object, found in Awake
 };
 
 }  // namespace demo

@@ -160,12 +160,6 @@ void SdlPlatform::MakeCurrent() {
   if (impl_->window != nullptr) SDL_GL_MakeCurrent(impl_->window, impl_->context);
 }
 
-void SdlPlatform::DrawableSize(int& width, int& height) const {
-  width = 0;
-  height = 0;
-  if (impl_->window != nullptr) SDL_GL_GetDrawableSize(impl_->window, &width, &height);
-}
-
 void SdlPlatform::SetSize(int width, int height) {
   if (impl_->window == nullptr) return;
   SDL_SetWindowSize(impl_->window, width, height);

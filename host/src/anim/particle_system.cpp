@@ -58,10 +58,15 @@ void ParticleSystem::OnDisable() {
 
 std::vector<ParticleSystem*> ParticleSystem::Enabled(const World& world) {
   std::vector<ParticleSystem*> out;
+  Enabled(world, out);
+  return out;
+}
+
+void ParticleSystem::Enabled(const World& world, std::vector<ParticleSystem*>& out) {
+  out.clear();
   for (ParticleSystem* p : Live()) {
     if (&p->world() == &world) out.push_back(p);
   }
-  return out;
 }
 
 void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {

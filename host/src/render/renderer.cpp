@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/content/type_registry.h"
+#include "host/render/line_renderer.h"
 #include "host/render/material.h"
 #include "host/render/mesh.h"
 #include "host/render/mesh_filter.h"
@@ -13,20 +14,43 @@
 namespace host {
 
 void RenderScene::Add(Renderer* renderer) {
-  if (index_.emplace(renderer, renderers_.size()).second) renderers_.push_back(renderer);
+  if (index_.contains(renderer)) return;
+  Slot slot{renderers_.size(), Kind::Other, 0};
+  if (auto* mesh = dynamic_cast<MeshRenderer*>(renderer)) {
+    slot.kind = Kind::Mesh;
+    slot.kindIndex = meshRenderers_.size();
+    meshRenderers_.push_back(mesh);
+  } else if (auto* line = dynamic_cast<LineRenderer*>(renderer)) {
+    slot.kind = Kind::Line;
+    slot.kindIndex = lineRenderers_.size();
+    lineRenderers_.push_back(line);
+  }
+  index_.emplace(renderer, slot);
+  renderers_.push_back(renderer);
+}
+
+template <class T>
+void RenderScene::RemoveFromKind(std::vector<T*>& list, std::size_t i) {
+  if (i + 1 != list.size()) {
+    list[i] = list.back();
+    index_[list[i]].kindIndex = i;
+  }
+  list.pop_back();
 }
 
 void RenderScene::Remove(Renderer* renderer) {
   auto it = index_.find(renderer);
   if (it == index_.end()) return;
   // Swap with the last one: removal stays O(1) for scenes of thousands of cells.
-  const std::size_t i = it->second;
+  const Slot slot = it->second;
   index_.erase(it);
-  if (i + 1 != renderers_.size()) {
-    renderers_[i] = renderers_.back();
-    index_[renderers_[i]] = i;
+  if (slot.all + 1 != renderers_.size()) {
+    renderers_[slot.all] = renderers_.back();
+    index_[renderers_[slot.all]].all = slot.all;
   }
   renderers_.pop_back();
+  if (slot.kind == Kind::Mesh) RemoveFromKind(meshRenderers_, slot.kindIndex);
+  if (slot.kind == Kind::Line) RemoveFromKind(lineRenderers_, slot.kindIndex);
 }
 
 bool RenderScene::Contains(const Renderer* renderer) const { return index_.contains(renderer); }
@@ -48,11 +72,6 @@ void Renderer::OnDisable() {
 }
 
 Material* Renderer::sharedMaterial() const { return materials_.empty() ? nullptr : materials_.front().get(); }
-
-const std::shared_ptr<Material>& Renderer::sharedMaterialPtr() const {
-  static const std::shared_ptr<Material> kNone;
-  return materials_.empty() ? kNone : materials_.front();
-}
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
   if (materials_.empty()) {

@@ -11,6 +11,7 @@
 #pragma clang diagnostic pop
 
 #include "host/content/type_registry.h"
+#include "host/storage/resources.h"
 
 namespace host {
 
@@ -78,12 +79,10 @@ Color32 Texture::GetPixel(int x, int y) const {
 
 Status Texture::OnLoaded(const std::filesystem::path& contentRoot) {
   if (file.empty()) return Status::Fail("content.invalid", "field 'file': a texture needs a PNG file");
-  const std::filesystem::path rel(file);
-  const bool escapes = std::any_of(rel.begin(), rel.end(), [](const std::filesystem::path& p) { return p == ".."; });
-  if (rel.is_absolute() || escapes) {
-    return Status::Fail("content.invalid", "field 'file': \"" + file + "\" must be a path inside the content folder");
+  if (Status checked = Resources::CheckContentPath(file); !checked) {
+    return Status::Fail("content.invalid", "field 'file': " + checked.error().message);
   }
-  auto r = LoadPng(contentRoot / rel);
+  auto r = LoadPng(contentRoot / std::filesystem::path(file));
   if (!r) return Status::Fail("content.invalid", "field 'file': " + r.error().message);
   const Texture& t = *r.value();
   SetPixels(t.width(), t.height(), t.pixels());

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "common/test_world.h"
 #include "host/render/line_renderer.h"
@@ -142,6 +144,40 @@ TEST(RenderScene, RenderersAreListedWhileActiveAndEnabled) {
   w.Frames(1);
   EXPECT_EQ(scene.renderers().size(), 1U);
   EXPECT_TRUE(scene.Contains(b));
+}
+
+TEST(RenderScene, KindListsFollowAddsAndRemoves) {
+  host::RenderScene scene;
+  host::test::TestWorld w;
+  w.world.SetService<host::RenderScene>(&scene);
+  auto* m1 = w.Make<MeshRenderer>("M1");
+  auto* l1 = w.Make<host::LineRenderer>("L1");
+  auto* m2 = w.Make<MeshRenderer>("M2");
+  auto* m3 = w.Make<MeshRenderer>("M3");
+  auto* l2 = w.Make<host::LineRenderer>("L2");
+  auto sorted = [](auto v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  using Meshes = std::vector<MeshRenderer*>;
+  using Lines = std::vector<host::LineRenderer*>;
+  EXPECT_EQ(sorted(scene.meshRenderers()), sorted(Meshes{m1, m2, m3}));
+  EXPECT_EQ(sorted(scene.lineRenderers()), sorted(Lines{l1, l2}));
+  // Removing from the middle of each list moves the last one into the gap.
+  m1->SetEnabled(false);
+  l1->SetEnabled(false);
+  EXPECT_EQ(sorted(scene.meshRenderers()), sorted(Meshes{m2, m3}));
+  EXPECT_EQ(scene.lineRenderers(), Lines{l2});
+  m1->SetEnabled(true);
+  w.world.Destroy(&m3->gameObject());
+  w.world.Destroy(&l2->gameObject());
+  w.Frames(1);
+  EXPECT_EQ(sorted(scene.meshRenderers()), sorted(Meshes{m1, m2}));
+  EXPECT_TRUE(scene.lineRenderers().empty());
+  m2->SetEnabled(false);
+  m2->SetEnabled(true);
+  EXPECT_EQ(sorted(scene.meshRenderers()), sorted(Meshes{m1, m2}));
+  EXPECT_EQ(scene.renderers().size(), 2U);
 }
 
 }  // namespace

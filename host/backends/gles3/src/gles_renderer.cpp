@@ -197,10 +197,11 @@ struct OverlayEntry {
   std::uint64_t seq;
 };
 
-struct ColoredVertex {
-  Vector3 position;
-  Vector2 uv;
-  Color32 color;
+// One draw of the line and particle pass: a range of the frame's dynamic index buffer.
+struct DynamicDraw {
+  const Material* material;
+  const Texture* fallbackTexture;
+  std::size_t first, count;
 };
 
 }  // namespace
@@ -223,6 +224,12 @@ struct GlesRenderer::Impl {
   std::vector<Transparent> transparent;
   std::vector<float> instanceData;
   std::vector<OverlayEntry> overlaySources;
+  // Per-frame scratch, kept so a frame reuses last frame's capacity.
+  std::vector<ParticleSystem*> particleSystems;
+  std::vector<LineVertex> dynamicVertices;
+  std::vector<std::uint32_t> dynamicIndices;
+  std::vector<DynamicDraw> dynamicDraws;
+  std::vector<OverlayEntry> overlayWalk;  // overlaySources may change while sources build
   std::uint64_t overlaySeq = 0;
   OverlayDrawList overlayList;
   std::uint64_t frame = 0;
@@ -445,10 +452,10 @@ struct GlesRenderer::Impl {
     glBindVertexArray(0);
   }
 
-  void UploadDynamic(const std::vector<ColoredVertex>& vertices, const std::vector<std::uint32_t>& indices) {
+  void UploadDynamic(const std::vector<LineVertex>& vertices, const std::vector<std::uint32_t>& indices) {
     glBindVertexArray(dynamicVao);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ColoredVertex)), vertices.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(LineVertex)), vertices.data(),
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynamicIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
@@ -476,16 +483,15 @@ Status GlesRenderer::Initialize() {
   glBindVertexArray(r.dynamicVao);
   glBindBuffer(GL_ARRAY_BUFFER, r.dynamicVbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.dynamicIbo);
-  const auto stride = static_cast<GLsizei>(sizeof(ColoredVertex));
+  const auto stride = static_cast<GLsizei>(sizeof(LineVertex));
   glEnableVertexAttribArray(kLocPosition);
   glVertexAttribPointer(kLocPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(ColoredVertex, position)));
+                        reinterpret_cast<const void*>(offsetof(LineVertex, position)));
   glEnableVertexAttribArray(kLocUv);
-  glVertexAttribPointer(kLocUv, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(ColoredVertex, uv)));
+  glVertexAttribPointer(kLocUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(LineVertex, uv)));
   glEnableVertexAttribArray(kLocColor);
   glVertexAttribPointer(kLocColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<const void*>(offsetof(ColoredVertex, color)));
+                        reinterpret_cast<const void*>(offsetof(LineVertex, color)));
   // The overlay's vertices.
   glGenVertexArrays(1, &r.overlayVao);
   glGenBuffers(1, &r.overlayVbo);
@@ -604,14 +610,7 @@ void GlesRenderer::Render() {
     r.transparent.clear();
     const Frustum viewFrustum(viewProj);
     const Frustum lightFrustum(lightViewProj);
-    std::vector<LineRenderer*> lines;
-    for (Renderer* base : r.scene.renderers()) {
-      if (auto* line = dynamic_cast<LineRenderer*>(base)) {
-        lines.push_back(line);
-        continue;
-      }
-      auto* mr = dynamic_cast<MeshRenderer*>(base);
-      if (mr == nullptr) continue;
+    for (MeshRenderer* mr : r.scene.meshRenderers()) {
       MeshFilter* f = mr->filter();
       Mesh* mesh = f != nullptr ? f->sharedMesh() : nullptr;
       const auto& mats = mr->sharedMaterials();
@@ -706,30 +705,22 @@ void GlesRenderer::Render() {
     glBindVertexArray(0);
 
     // Lines and particles: coloured, unlit strips and quads.
-    std::vector<ColoredVertex> dv;
-    std::vector<std::uint32_t> di;
-    struct DynamicDraw {
-      const Material* material;
-      const Texture* fallbackTexture;
-      std::size_t first, count;
-    };
-    std::vector<DynamicDraw> draws;
-    std::vector<LineVertex> lv;
-    std::vector<std::uint32_t> li;
-    for (LineRenderer* line : lines) {
-      lv.clear();
-      li.clear();
-      line->BuildStrip(camPos, lv, li);
-      if (li.empty()) continue;
-      const auto base = static_cast<std::uint32_t>(dv.size());
-      for (const LineVertex& v : lv) dv.push_back({v.position, v.uv, v.color});
+    std::vector<LineVertex>& dv = r.dynamicVertices;
+    std::vector<std::uint32_t>& di = r.dynamicIndices;
+    std::vector<DynamicDraw>& draws = r.dynamicDraws;
+    dv.clear();
+    di.clear();
+    draws.clear();
+    for (LineRenderer* line : r.scene.lineRenderers()) {
       const std::size_t first = di.size();
-      for (std::uint32_t i : li) di.push_back(base + i);
-      draws.push_back({line->sharedMaterial(), nullptr, first, li.size()});
+      line->BuildStrip(camPos, dv, di);  // appends, its indices already offset into dv
+      if (di.size() == first) continue;
+      draws.push_back({line->sharedMaterial(), nullptr, first, di.size() - first});
     }
     const Vector3 camRight = camera->transform().right();
     const Vector3 camUp = camera->transform().up();
-    for (ParticleSystem* ps : ParticleSystem::Enabled(r.world)) {
+    ParticleSystem::Enabled(r.world, r.particleSystems);
+    for (ParticleSystem* ps : r.particleSystems) {
       if (ps->particles().empty()) continue;
       const std::size_t first = di.size();
       for (const Particle& p : ps->particles()) {
@@ -772,7 +763,8 @@ void GlesRenderer::Render() {
 
   // 4. Overlay.
   r.overlayList.Clear();
-  for (const OverlayEntry& e : std::vector<OverlayEntry>(r.overlaySources)) e.source->BuildOverlay(r.overlayList);
+  r.overlayWalk.assign(r.overlaySources.begin(), r.overlaySources.end());
+  for (const OverlayEntry& e : r.overlayWalk) e.source->BuildOverlay(r.overlayList);
   if (!r.overlayList.commands.empty()) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

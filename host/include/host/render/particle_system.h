@@ -138,6 +138,8 @@ class ParticleSystem : public Component {
   // Every active and enabled particle system of `world`, in the order they were enabled (for
   // the renderer: cheaper than a scene-wide search).
   static std::vector<ParticleSystem*> Enabled(const World& world);
+  // The same into `out` (cleared first), so a per-frame caller can keep its buffer.
+  static void Enabled(const World& world, std::vector<ParticleSystem*>& out);
 
   void Awake() override;
   void OnEnable() override;

@@ -8,6 +8,8 @@
 
 namespace host {
 
+class LineRenderer;
+class MeshRenderer;
 class Renderer;
 
 class RenderScene {
@@ -17,10 +19,27 @@ class RenderScene {
   bool Contains(const Renderer* renderer) const;
   // Active and enabled renderers (order: unspecified but stable between changes).
   const std::vector<Renderer*>& renderers() const { return renderers_; }
+  // The same renderers by kind, sorted out once in Add so a frame needs no casts (same order rule).
+  const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_; }
+  const std::vector<LineRenderer*>& lineRenderers() const { return lineRenderers_; }
 
  private:
+  enum class Kind { Other, Mesh, Line };
+  // Where a renderer sits. The kind is kept because Remove may run from ~Renderer, when a cast
+  // can no longer tell it.
+  struct Slot {
+    std::size_t all;  // position in renderers_
+    Kind kind;
+    std::size_t kindIndex;  // position in its kind's list (unused for Other)
+  };
+
+  template <class T>
+  void RemoveFromKind(std::vector<T*>& list, std::size_t i);
+
   std::vector<Renderer*> renderers_;
-  std::unordered_map<const Renderer*, std::size_t> index_;  // position in renderers_
+  std::vector<MeshRenderer*> meshRenderers_;
+  std::vector<LineRenderer*> lineRenderers_;
+  std::unordered_map<const Renderer*, Slot> index_;
 };
 
 }  // namespace host

@@ -25,7 +25,6 @@ class Renderer : public Component {
 
   // Slot 0's material as set (shared or this renderer's instance); null when there are no slots.
   Material* sharedMaterial() const;
-  const std::shared_ptr<Material>& sharedMaterialPtr() const;
   // Replaces slot 0 (adding it when there are no slots).
   void SetSharedMaterial(std::shared_ptr<Material> material);
   // Every slot, in order (a copy: change it and assign it back).

@@ -46,8 +46,6 @@ class SdlPlatform final : public Platform {
   void SetVSync(int interval);
   // Makes the context current again (after another context was used on this thread).
   void MakeCurrent();
-  // Drawable size in pixels.
-  void DrawableSize(int& width, int& height) const;
   // Resizes the window (and host::Screen).
   void SetSize(int width, int height);
 

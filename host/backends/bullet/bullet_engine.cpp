@@ -476,8 +476,7 @@ void Engine::SetBodyInWorld(BodyState& b, bool on) {
     const btTransform pose(ToBt(b.transform->rotation()), ToBt(b.transform->position()));
     r->setWorldTransform(pose);
     r->setInterpolationWorldTransform(pose);
-    const bool collides = b.collider != nullptr && b.collider->enabled;
-    dynamics.addRigidBody(r, collides ? LayerGroup(*b.collider) : 0, ~kStaticBit);
+    AddToDynamics(b);
     UpdateBodyFlags(b);
     b.stamp = b.transform->changeStamp();
     if (b.collider != nullptr) b.collider->serial = nextSerial++;
@@ -486,6 +485,11 @@ void Engine::SetBodyInWorld(BodyState& b, bool on) {
     dynamics.removeRigidBody(r);
     b.inWorld = false;
   }
+}
+
+void Engine::AddToDynamics(BodyState& b) {
+  const bool collides = b.collider != nullptr && b.collider->enabled;
+  dynamics.addRigidBody(b.rigid.get(), collides ? LayerGroup(*b.collider) : 0, ~kStaticBit);
 }
 
 void Engine::AttachCollider(BodyState& b, ColliderState& s) {
@@ -628,17 +632,14 @@ void Engine::SyncIn() {
     dynamics.updateSingleAabb(r);
     b.stamp = b.transform->changeStamp();
   }
-  for (auto& w : watched) {
-    if (w.transform->changeStamp() != w.stamp) {
-      PlaceCollider(*w.state);
-      w.stamp = w.state->stamp;
-    }
-  }
+  PlaceMoved(watched);
   SyncFollowers();
 }
 
-void Engine::SyncFollowers() {
-  for (auto& w : followers) {
+void Engine::SyncFollowers() { PlaceMoved(followers); }
+
+void Engine::PlaceMoved(std::vector<Watch>& list) {
+  for (auto& w : list) {
     if (w.transform->changeStamp() != w.stamp) {
       PlaceCollider(*w.state);
       w.stamp = w.state->stamp;
@@ -1142,17 +1143,16 @@ bool Engine::Raycast(const Vector3& origin, const Vector3& direction, float maxD
     const btBroadphaseProxy* p = w.state->object.getBroadphaseHandle();
     q.Bounded(*w.state, p->m_aabbMin, p->m_aabbMax, w.state->object.getWorldTransform());
   }
-  RayQuery& walk = q;
   if (all != nullptr) {
     std::sort(all->begin(), all->end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return !all->empty();
   }
-  if (walk.hit == nullptr) return false;
-  closest->distance = walk.best;
-  closest->point = FromBt(from + dir * walk.best);
-  closest->normal = FromBt(walk.hitNormal);
-  closest->collider = walk.hit->collider;
+  if (q.hit == nullptr) return false;
+  closest->distance = q.best;
+  closest->point = FromBt(from + dir * q.best);
+  closest->normal = FromBt(q.hitNormal);
+  closest->collider = q.hit->collider;
   return true;
 }
 
@@ -1178,7 +1178,7 @@ void Engine::Draw(PhysicsDebugDraw& draw) const {
     const ColliderState& s = *owned;
     if (!Live(s)) continue;
     const btCollisionObject* obj = s.body != nullptr ? s.body->rigid.get() : &s.object;
-    const btTransform w = s.body != nullptr ? obj->getWorldTransform() * s.centerOffset : obj->getWorldTransform();
+    const btTransform w = s.WorldTransform();
     Color color = s.trigger ? Color{1, 0.9f, 0.1f, 1} : Color{0.2f, 1, 0.3f, 1};
     if (s.body != nullptr && !obj->isActive()) color = Color{0.5f, 0.5f, 0.5f, 1};
     auto line = [&](const btVector3& a, const btVector3& b) { draw.DrawLine(FromBt(w * a), FromBt(w * b), color); };

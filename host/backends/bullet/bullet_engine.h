@@ -78,6 +78,8 @@ struct ColliderState {
   bool inBroadphase = false;  // own object has a proxy
 
   btCollisionObject* Object();
+  // The shape's frame in the world: its body's pose and centre offset, or its own object's.
+  btTransform WorldTransform() const;
   bool IsStatic() const { return body == nullptr && ownerBody == nullptr; }
   Rigidbody* OwningBody() const;
 };
@@ -92,6 +94,10 @@ struct BodyState {
   int index = -1;  // in Engine::bodies_
   bool inWorld = false;
 };
+
+inline btTransform ColliderState::WorldTransform() const {
+  return body != nullptr ? body->rigid->getWorldTransform() * centerOffset : object.getWorldTransform();
+}
 
 // One touching pair; a < b by serial.
 struct Overlap {
@@ -184,6 +190,8 @@ struct Engine {
   BodyState* EnsureBody(Rigidbody& rb);
   void DestroyBody(BodyState* b);
   void SetBodyInWorld(BodyState& b, bool inWorld);
+  // Adds the rigid body to Bullet's world, in its collider's layer group (none while it has no live collider).
+  void AddToDynamics(BodyState& b);
   void AttachCollider(BodyState& b, ColliderState& s);
   void DetachCollider(ColliderState& s);
   void UpdateBodyFlags(BodyState& b);
@@ -195,6 +203,7 @@ struct Engine {
   // Step parts.
   void SyncIn();
   void SyncFollowers();
+  void PlaceMoved(std::vector<Watch>& list);  // re-places the listed colliders whose transform moved
   void Maintain();
   void Step(float dt);
   void SyncOut();

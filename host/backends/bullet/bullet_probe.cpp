@@ -34,7 +34,7 @@ namespace {
 bool BoxFrame(const Collider& box, btTransform& world, btVector3& half) {
   const ColliderState* s = box.state();
   if (s == nullptr || s->kind != physics_detail::ShapeKind::Box) return false;
-  world = s->body != nullptr ? s->body->rigid->getWorldTransform() * s->centerOffset : s->object.getWorldTransform();
+  world = s->WorldTransform();
   half = s->halfExtents;
   return true;
 }

@@ -104,10 +104,7 @@ void Rigidbody::SetIsKinematic(bool k) {
   if (inWorld) e.dynamics.removeRigidBody(state_->rigid.get());
   e.UpdateBodyFlags(*state_);
   if (inWorld) {
-    const bool collides = state_->collider != nullptr && state_->collider->enabled;
-    e.dynamics.addRigidBody(state_->rigid.get(),
-                            collides ? static_cast<int>(1U << static_cast<std::uint32_t>(gameObject().layer())) : 0,
-                            ~physics_detail::kStaticBit);
+    e.AddToDynamics(*state_);
     e.UpdateBodyFlags(*state_);
   }
 }

@@ -41,10 +41,9 @@ struct Animator::Binding {
   const AnimationCurve* curve = nullptr;
   Kind kind = Kind::Position;
   int channel = 0;
-  Ref<Transform> transform;
   Ref<Component> component;
   const FieldInfo* field = nullptr;
-  int rotationTarget = -1;  // index into rotations_ for rotation channels
+  int target = -1;  // index into targets_ for transform channels
 };
 
 Animator::Animator() = default;
@@ -67,8 +66,11 @@ void Animator::EnsureReady() {
   values_.clear();
   state_ = -1;
   bindings_.clear();
-  rotations_.clear();
+  targets_.clear();
   eventOrder_.clear();
+  stateSpeedParams_.clear();
+  transitions_.clear();
+  conditionParams_.clear();
   if (!controller) return;
   const std::string problem = controller->Validate();
   if (!problem.empty()) {
@@ -78,7 +80,20 @@ void Animator::EnsureReady() {
     return;
   }
   active_ = controller;
+  ResolveIndices();
   Rebind();
+}
+
+void Animator::ResolveIndices() {
+  // Validate() has made sure every name here resolves.
+  for (const AnimatorState& st : active_->states) {
+    stateSpeedParams_.push_back(st.speedParameter.empty() ? -1 : active_->FindParameter(st.speedParameter));
+  }
+  for (const AnimatorTransition& t : active_->transitions) {
+    transitions_.push_back(
+        {t.from == kAnyState ? -1 : active_->FindState(t.from), active_->FindState(t.to), conditionParams_.size()});
+    for (const AnimatorCondition& c : t.conditions) conditionParams_.push_back(active_->FindParameter(c.parameter));
+  }
 }
 
 void Animator::OnEnable() {
@@ -211,10 +226,7 @@ void Animator::Evaluate(float deltaTime) {
   if (!active_ || state_ < 0) return;
   const AnimatorState& st = active_->states[state_];
   float rate = speed * st.speed;
-  if (!st.speedParameter.empty()) {
-    const int p = active_->FindParameter(st.speedParameter);
-    if (p >= 0) rate *= values_[p];
-  }
+  if (const int p = stateSpeedParams_[state_]; p >= 0) rate *= values_[p];
   prevElapsed_ = stateElapsed_;
   stateElapsed_ = std::max(0.0, stateElapsed_ + static_cast<double>(deltaTime * rate));
   const AnimationClip* c = clip();
@@ -248,10 +260,10 @@ bool Animator::ExitTimeReached(const AnimatorTransition& t) const {
   return now >= t.exitTime;
 }
 
-bool Animator::ConditionsHold(const AnimatorTransition& t) const {
-  for (const AnimatorCondition& c : t.conditions) {
-    const int p = active_->FindParameter(c.parameter);
-    const float v = values_[p];
+bool Animator::ConditionsHold(const AnimatorTransition& t, const TransitionRef& r) const {
+  for (std::size_t i = 0; i < t.conditions.size(); ++i) {
+    const AnimatorCondition& c = t.conditions[i];
+    const float v = values_[conditionParams_[r.firstCondition + i]];
     switch (c.mode) {
       case AnimatorConditionMode::If:
         if (v == 0.0f) return false;
@@ -271,20 +283,20 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
 }
 
 bool Animator::TryTransitions() {
-  const std::string& current = active_->states[state_].name;
   for (int pass = 0; pass < 2; ++pass) {
-    for (const AnimatorTransition& t : active_->transitions) {
-      const bool fromAny = t.from == kAnyState;
-      if (pass == 0 ? !fromAny : (fromAny || t.from != current)) continue;
-      const int to = active_->FindState(t.to);
-      if (fromAny && to == state_) continue;
+    for (std::size_t ti = 0; ti < transitions_.size(); ++ti) {
+      const AnimatorTransition& t = active_->transitions[ti];
+      const TransitionRef& r = transitions_[ti];
+      const bool fromAny = r.from < 0;
+      if (pass == 0 ? !fromAny : r.from != state_) continue;
+      if (fromAny && r.to == state_) continue;
       if (t.hasExitTime && !ExitTimeReached(t)) continue;
-      if (!ConditionsHold(t)) continue;
-      for (const AnimatorCondition& c : t.conditions) {
-        const int p = active_->FindParameter(c.parameter);
+      if (!ConditionsHold(t, r)) continue;
+      for (std::size_t i = 0; i < t.conditions.size(); ++i) {
+        const int p = conditionParams_[r.firstCondition + i];
         if (active_->parameters[p].type == AnimatorParameterType::Trigger) values_[p] = 0.0f;
       }
-      EnterState(to, 0.0f);
+      EnterState(r.to, 0.0f);
       return true;
     }
   }
@@ -329,7 +341,7 @@ void Animator::CallEvent(const std::string& function) {
 
 void Animator::BindClip() {
   bindings_.clear();
-  rotations_.clear();
+  targets_.clear();
   eventOrder_.clear();
   const AnimationClip* c = clip();
   if (c == nullptr) return;
@@ -348,22 +360,22 @@ void Animator::BindClip() {
       const std::string group = cc.property.substr(0, dot);
       const int axis = dot == std::string::npos ? -1 : AxisOf(std::string_view(cc.property).substr(dot + 1));
       b.channel = axis;
-      b.transform.Reset(target);
       if (axis < 0) {
         problem = "unknown transform property '" + cc.property + "'";
       } else if (group == "position") {
         b.kind = Binding::Kind::Position;
+        b.target = TargetIndex(*target);
+        targets_[b.target].moves = true;
       } else if (group == "scale") {
         b.kind = Binding::Kind::Scale;
+        b.target = TargetIndex(*target);
+        targets_[b.target].scales = true;
       } else if (group == "rotation") {
         b.kind = Binding::Kind::Rotation;
-        auto it = std::find_if(rotations_.begin(), rotations_.end(),
-                               [&](const RotationTarget& r) { return r.transform.Get() == target; });
-        if (it == rotations_.end()) {
-          rotations_.push_back({Ref<Transform>(target), target->localEulerAngles(), {}});
-          it = rotations_.end() - 1;
-        }
-        b.rotationTarget = static_cast<int>(it - rotations_.begin());
+        b.target = TargetIndex(*target);
+        TransformTarget& r = targets_[b.target];
+        if (!r.rotates) r.base = target->localEulerAngles();
+        r.rotates = true;
       } else {
         problem = "unknown transform property '" + cc.property + "'";
       }
@@ -408,29 +420,37 @@ void Animator::BindClip() {
   }
 }
 
+int Animator::TargetIndex(Transform& t) {
+  for (std::size_t i = 0; i < targets_.size(); ++i) {
+    if (targets_[i].transform.Get() == &t) return static_cast<int>(i);
+  }
+  targets_.push_back({});
+  targets_.back().transform.Reset(&t);
+  return static_cast<int>(targets_.size()) - 1;
+}
+
 void Animator::Sample() {
   if (bindings_.empty()) return;
-  for (RotationTarget& r : rotations_) r.euler = r.base;
+  // Position and scale channels not on the clip keep the transform's current value.
+  for (TransformTarget& r : targets_) {
+    if (const Transform* t = r.transform.Get()) {
+      if (r.moves) r.position = t->localPosition();
+      if (r.scales) r.scale = t->localScale();
+    }
+    r.euler = r.base;
+  }
   anim_detail::ValueContext ctx;
   for (const Binding& b : bindings_) {
     const float v = b.curve->Evaluate(clipTime_);
     switch (b.kind) {
       case Binding::Kind::Position:
-        if (Transform* t = b.transform.Get()) {
-          Vector3 p = t->localPosition();
-          Channel(p, b.channel) = v;
-          t->SetLocalPosition(p);
-        }
+        Channel(targets_[b.target].position, b.channel) = v;
         break;
       case Binding::Kind::Scale:
-        if (Transform* t = b.transform.Get()) {
-          Vector3 s = t->localScale();
-          Channel(s, b.channel) = v;
-          t->SetLocalScale(s);
-        }
+        Channel(targets_[b.target].scale, b.channel) = v;
         break;
       case Binding::Kind::Rotation:
-        Channel(rotations_[b.rotationTarget].euler, b.channel) = v;
+        Channel(targets_[b.target].euler, b.channel) = v;
         break;
       case Binding::Kind::Float:
         if (Component* comp = b.component.Get()) (void)b.field->read(*comp, nlohmann::json(v), ctx);
@@ -452,8 +472,17 @@ void Animator::Sample() {
     }
   }
   // Rotation channels not on the clip keep the rotation the state started with.
-  for (const RotationTarget& r : rotations_) {
-    if (Transform* t = r.transform.Get()) t->SetLocalEulerAngles(r.euler);
+  for (const TransformTarget& r : targets_) {
+    Transform* t = r.transform.Get();
+    if (t == nullptr) continue;
+    if (r.moves && r.rotates) {
+      t->SetLocalPositionAndRotation(r.position, Quaternion::Euler(r.euler));
+    } else if (r.moves) {
+      t->SetLocalPosition(r.position);
+    } else if (r.rotates) {
+      t->SetLocalEulerAngles(r.euler);
+    }
+    if (r.scales) t->SetLocalScale(r.scale);
   }
 }
 

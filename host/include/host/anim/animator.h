@@ -79,23 +79,37 @@ class Animator : public Component {
 
  private:
   struct Binding;
-  struct RotationTarget {
+  // A transform the clip animates; its channels are gathered and written once per sample.
+  struct TransformTarget {
     Ref<Transform> transform;
-    Vector3 base;   // local Euler degrees when the state was entered
-    Vector3 euler;  // being built by the current sample
+    Vector3 base;      // local Euler degrees when the state was entered
+    Vector3 euler;     // being built by the current sample
+    Vector3 position;  // being built by the current sample
+    Vector3 scale;     // being built by the current sample
+    bool rotates = false;
+    bool moves = false;
+    bool scales = false;
+  };
+  // The active controller's names resolved to indices (valid once it has validated).
+  struct TransitionRef {
+    int from = -1;  // state index; -1 = the any-state
+    int to = -1;
+    std::size_t firstCondition = 0;  // into conditionParams_, one per condition in order
   };
   // Takes up a controller set or swapped since the last look: validates it and rebinds.
   void EnsureReady();
+  void ResolveIndices();
   void EnterState(int index, float normalizedTime);
   void UpdateClipTime();
   float StateLength() const;
   bool TryTransitions();
-  bool ConditionsHold(const AnimatorTransition& t) const;
+  bool ConditionsHold(const AnimatorTransition& t, const TransitionRef& r) const;
   bool ExitTimeReached(const AnimatorTransition& t) const;
   void FireEvents(double from, double to, bool includeFrom);
   void CallEvent(const std::string& function);
   void Sample();
   void BindClip();
+  int TargetIndex(Transform& t);  // the target for `t`, added when new
   int Param(std::string_view name, AnimatorParameterType type) const;
   const AnimationClip* clip() const;
 
@@ -109,8 +123,11 @@ class Animator : public Component {
   bool wasEnabled_ = false;
   std::shared_ptr<AnimatorController> checked_;  // the controller last looked at
   std::shared_ptr<AnimatorController> active_;   // the one running: checked_ when it validated
+  std::vector<int> stateSpeedParams_;            // per state: its speed parameter's index, -1 = none
+  std::vector<TransitionRef> transitions_;       // per controller transition
+  std::vector<int> conditionParams_;             // the conditions' parameter indices, transition by transition
   std::vector<Binding> bindings_;
-  std::vector<RotationTarget> rotations_;
+  std::vector<TransformTarget> targets_;
   std::vector<std::size_t> eventOrder_;             // the clip's events by time
   mutable std::unordered_set<std::string> warned_;  // each problem is logged once
 };

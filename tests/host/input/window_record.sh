@@ -7,7 +7,8 @@ game=$1 work=$2
 rec="$work/window.input"
 mkdir -p "$work"
 rm -f "$rec"
-LIBGL_ALWAYS_SOFTWARE=1 "$game" --seconds 4 --record-input "$rec" --data-dir "$work/data" &
+# The light sample scene: the input path is under test, not the renderer.
+LIBGL_ALWAYS_SOFTWARE=1 "$game" --scene scenes/sample.scene.json --seconds 4 --record-input "$rec" --data-dir "$work/data" &
 pid=$!
 wid=""
 for _ in $(seq 100); do

@@ -1,0 +1,3 @@
+# economy: list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/file.cpp ...)
+list(APPEND GAME_SOURCES
+)

@@ -14,6 +14,10 @@ class AdsManager : public host::Component {
   // Raised when a rewarded ad was watched to completion. Requesters subscribe only after an
   // accepted request, and their handler unsubscribes itself before granting the reward.
   static host::Event<> OnRewardedAdCompleted;
+  // Raised when a shown rewarded ad closed without completion (skipped or failed). A requester
+  // waiting for its reward drops its OnRewardedAdCompleted subscription here, so a later ad
+  // cannot grant an earlier, unwatched reward.
+  static host::Event<> OnRewardedAdSkipped;
 
   // Shows a rewarded ad of `type` when one is ready; false ("Rewarded Ad not ready") otherwise.
   static bool ShowRewardedAd(GameAnalyticsCustomEvents::RewardedAdType type);

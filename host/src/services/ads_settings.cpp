@@ -1,0 +1,113 @@
+#include "host/services/ads_settings.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+namespace host {
+
+namespace {
+
+Error SettingsError(std::string_view fileName, std::string_view member, std::string_view what) {
+  return Error{"ads.settings", fmt::format("ads.settings: {}: member '{}': {}", fileName, member, what)};
+}
+
+// Reads a number member into `out`; `min`/`max` bound it (inclusive).
+std::optional<Error> ReadSeconds(const nlohmann::json& v, std::string_view file, std::string_view name, float& out,
+                                 float min, float max) {
+  if (!v.is_number()) return SettingsError(file, name, "expected a number");
+  const double d = v.get<double>();
+  if (!(d >= min && d <= max)) return SettingsError(file, name, fmt::format("must be within {} and {}", min, max));
+  out = static_cast<float>(d);
+  return std::nullopt;
+}
+
+std::optional<Error> ReadString(const nlohmann::json& v, std::string_view file, std::string_view name,
+                                std::string& out) {
+  if (!v.is_string()) return SettingsError(file, name, "expected a string");
+  out = v.get<std::string>();
+  if (out.empty()) return SettingsError(file, name, "must not be empty");
+  return std::nullopt;
+}
+
+std::optional<Error> ReadReadiness(const nlohmann::json& v, std::string_view file, std::string_view name,
+                                   AdReadiness& out) {
+  if (v.is_string()) {
+    const auto& s = v.get_ref<const std::string&>();
+    if (s == "simulated") {
+      out = AdReadiness::Simulated;
+      return std::nullopt;
+    }
+    if (s == "always") {
+      out = AdReadiness::Always;
+      return std::nullopt;
+    }
+    if (s == "never") {
+      out = AdReadiness::Never;
+      return std::nullopt;
+    }
+  }
+  return SettingsError(file, name, "expected \"simulated\", \"always\" or \"never\"");
+}
+
+}  // namespace
+
+Result<AdsSettings> ParseAdsSettings(std::string_view json, std::string_view fileName) {
+  nlohmann::json doc = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) return Error{"ads.settings", fmt::format("ads.settings: {}: not valid JSON", fileName)};
+  if (!doc.is_object()) return Error{"ads.settings", fmt::format("ads.settings: {}: expected an object", fileName)};
+  constexpr float kLong = 3600.0f;  // an hour: anything longer is a typo
+  AdsSettings s;
+  for (const auto& [key, value] : doc.items()) {
+    std::optional<Error> e;
+    if (key == "runtimeInitializeDelay") {
+      e = ReadSeconds(value, fileName, key, s.runtimeInitializeDelay, 0, kLong);
+    } else if (key == "advertisingInitializeDelay") {
+      e = ReadSeconds(value, fileName, key, s.advertisingInitializeDelay, 0, kLong);
+    } else if (key == "loadDelay") {
+      e = ReadSeconds(value, fileName, key, s.loadDelay, 0, kLong);
+    } else if (key == "retryDelay") {
+      e = ReadSeconds(value, fileName, key, s.retryDelay, 0, kLong);
+    } else if (key == "fillRate") {
+      e = ReadSeconds(value, fileName, key, s.fillRate, 0, 1);
+    } else if (key == "interstitialDuration") {
+      e = ReadSeconds(value, fileName, key, s.interstitialDuration, 0, kLong);
+    } else if (key == "rewardedDuration") {
+      e = ReadSeconds(value, fileName, key, s.rewardedDuration, 0, kLong);
+    } else if (key == "interstitialReadiness") {
+      e = ReadReadiness(value, fileName, key, s.interstitialReadiness);
+    } else if (key == "rewardedReadiness") {
+      e = ReadReadiness(value, fileName, key, s.rewardedReadiness);
+    } else if (key == "networkName") {
+      e = ReadString(value, fileName, key, s.networkName);
+    } else if (key == "interstitialPlacement") {
+      e = ReadString(value, fileName, key, s.interstitialPlacement);
+    } else if (key == "rewardedPlacement") {
+      e = ReadString(value, fileName, key, s.rewardedPlacement);
+    } else if (key == "seed") {
+      if (!value.is_number_unsigned()) {
+        e = SettingsError(fileName, key, "expected a non-negative integer");
+      } else {
+        s.seed = value.get<std::uint64_t>();
+      }
+    } else {
+      e = SettingsError(fileName, key, "unknown member");
+    }
+    if (e) return *e;
+  }
+  return s;
+}
+
+Result<AdsSettings> LoadAdsSettings(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return Error{"ads.settings", fmt::format("ads.settings: {}: cannot be read", file.string())};
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return Error{"ads.settings", fmt::format("ads.settings: {}: cannot be read", file.string())};
+  return ParseAdsSettings(text.str(), file.string());
+}
+
+}  // namespace host

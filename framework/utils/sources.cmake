@@ -1,3 +1,8 @@
 # utils: list(APPEND FRAMEWORK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/file.cpp ...)
 list(APPEND FRAMEWORK_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tag_filter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/trigger_event.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/collider_event.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/game_object_ext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/utils_types.cpp
 )

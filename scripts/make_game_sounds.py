@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Writes the game's sound effects under content/audio/ (16-bit mono PCM WAV, 48 kHz), each with
+its .clip.json.
+
+  stamp_1..4   a short punchy thud with a metallic click, each variant a little different
+  stack        a light tile clack
+  upgrade      a rising bright chime
+  unlock_zone  a short fanfare-like arpeggio
+
+Synthesised here so the repository carries no downloaded audio. Every sound is normalised to the
+same peak (PEAK, well below full scale) so none clips. Run again after changing a recipe; the output
+is deterministic (the noise comes from a seeded generator).
+"""
+import math
+import os
+import random
+import struct
+import sys
+
+RATE = 48000
+PEAK = 0.8
+TWO_PI = 2.0 * math.pi
+
+
+def decay(t, seconds):
+    """Exponential fall to 1/e after `seconds`."""
+    return math.exp(-t / seconds)
+
+
+def attack(t, seconds=0.002):
+    return min(1.0, t / seconds)
+
+
+class Noise:
+    """Seeded white noise through a one-pole low-pass (coefficient 0..1: higher is brighter)."""
+
+    def __init__(self, seed, brightness):
+        self.rng = random.Random(seed)
+        self.k = brightness
+        self.y = 0.0
+
+    def next(self):
+        self.y += self.k * (self.rng.uniform(-1.0, 1.0) - self.y)
+        return self.y
+
+
+def render(seconds, voice):
+    return [voice(i / RATE) for i in range(int(seconds * RATE))]
+
+
+def fade_tail(samples, seconds=0.01):
+    """Ends every sound at exactly zero, so nothing clicks when a voice stops."""
+    n = min(len(samples), int(seconds * RATE))
+    for i in range(n):
+        samples[len(samples) - n + i] *= 1.0 - (i + 1) / n
+    return samples
+
+
+def normalise(samples):
+    peak = max(abs(s) for s in samples)
+    return [s * PEAK / peak for s in samples] if peak > 0 else samples
+
+
+def stamp(base_hz, drop_hz, click_partials, seed, body=0.07):
+    """A thud (a sine whose pitch falls from base_hz by drop_hz) under a bright metallic click
+    (inharmonic partials that die within a few milliseconds) and a breath of noise."""
+    noise = Noise(seed, 0.35)
+    phase = [0.0]
+
+    def voice(t):
+        f = base_hz - drop_hz * (1.0 - decay(t, 0.03))
+        phase[0] += TWO_PI * f / RATE
+        thud = math.sin(phase[0]) * decay(t, body)
+        click = sum(a * math.sin(TWO_PI * hz * t) for hz, a in click_partials) * decay(t, 0.006)
+        hiss = noise.next() * decay(t, 0.012)
+        return attack(t, 0.0015) * (thud + 0.45 * click + 0.5 * hiss)
+
+    return voice
+
+
+def stack():
+    """Two quick knocks of a light tile on a tile: band-limited noise and a short wooden ring."""
+    noise = Noise(77, 0.6)
+
+    def knock(t):
+        if t < 0:
+            return 0.0
+        ring = math.sin(TWO_PI * 1850 * t) + 0.5 * math.sin(TWO_PI * 3100 * t)
+        return decay(t, 0.008) * (0.7 * ring + noise.next())
+
+    return lambda t: attack(t, 0.001) * (knock(t) + 0.55 * knock(t - 0.028))
+
+
+def upgrade():
+    """A bell whose pitch rises an octave, with a bright partial above it and a light shimmer."""
+    phase = [0.0]
+
+    def voice(t):
+        f = 660.0 * 2.0 ** min(1.0, t / 0.35)
+        phase[0] += TWO_PI * f / RATE
+        p = phase[0]
+        tone = math.sin(p) + 0.45 * math.sin(2.0 * p) + 0.25 * math.sin(3.01 * p)
+        shimmer = 1.0 + 0.15 * math.sin(TWO_PI * 9.0 * t)
+        swell = min(1.0, t / 0.03) * (1.0 if t < 0.35 else decay(t - 0.35, 0.12))
+        return tone * shimmer * swell
+
+    return voice
+
+
+def unlock_zone():
+    """A rising major arpeggio (C5 E5 G5 C6) in a brassy tone, the last note held a little."""
+    notes = [(0.00, 523.25, 0.10), (0.09, 659.25, 0.10), (0.18, 783.99, 0.10), (0.27, 1046.5, 0.22)]
+
+    def brass(t, hz):
+        return sum(math.sin(TWO_PI * hz * k * t) / k ** 1.2 for k in range(1, 7))
+
+    def voice(t):
+        out = 0.0
+        for start, hz, hold in notes:
+            u = t - start
+            if u >= 0:
+                out += brass(u, hz) * min(1.0, u / 0.012) * decay(u, hold)
+        return out
+
+    return voice
+
+
+SOUNDS = {
+    "stamp_1": (stamp(150.0, 80.0, [(2150.0, 1.0), (3370.0, 0.6), (5120.0, 0.35)], 1), 0.28),
+    "stamp_2": (stamp(135.0, 70.0, [(2420.0, 1.0), (3650.0, 0.5), (4890.0, 0.4)], 2), 0.30),
+    "stamp_3": (stamp(165.0, 90.0, [(1980.0, 1.0), (3010.0, 0.7), (5560.0, 0.3)], 3, body=0.06), 0.26),
+    "stamp_4": (stamp(120.0, 60.0, [(2600.0, 1.0), (3920.0, 0.55), (6030.0, 0.25)], 4, body=0.08), 0.32),
+    "stack": (stack(), 0.12),
+    "upgrade": (upgrade(), 0.8),
+    "unlock_zone": (unlock_zone(), 0.9),
+}
+
+
+def write_wav(path, samples):
+    data = b"".join(struct.pack("<h", max(-32767, min(32767, round(s * 32767)))) for s in samples)
+    header = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE"
+    fmt = b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, RATE, RATE * 2, 2, 16)
+    with open(path, "wb") as f:
+        f.write(header + fmt + b"data" + struct.pack("<I", len(data)) + data)
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "audio")
+    out = sys.argv[1] if len(sys.argv) > 1 else root
+    os.makedirs(out, exist_ok=True)
+    for name, (voice, seconds) in SOUNDS.items():
+        write_wav(os.path.join(out, name + ".wav"), fade_tail(normalise(render(seconds, voice))))
+        with open(os.path.join(out, name + ".clip.json"), "w") as f:
+            f.write('{"asset": "AudioClip", "file": "audio/%s.wav"}\n' % name)
+        print(os.path.join(out, name + ".wav"))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the HUD components (ProgressBar, StorageUI, LevelProgress) with the content registry.
+void RegisterHudTypes();

@@ -1,6 +1,12 @@
 #pragma once
 // IncomeUI: the player's money counter on the HUD. Earnings fly in as money icons and are
 // credited when their icon lands; spending is immediate and refused when the counter falls short.
+//
+// The counter sits on the HUD's screen-overlay canvas, where an element's world position is its
+// screen position in pixels: each earning clones moneyIcon at the earning's screen point (as a
+// sibling of the counter) and moves the clone to where moneyIcon is, over kFlightSeconds of scaled
+// time. On landing the clone is destroyed and the amount is added, shown and put into the save
+// record. Until then it has only been announced through OnIncomeChanged.
 #include <cstdint>
 
 #include "host/content/type_registry.h"
@@ -9,14 +15,21 @@
 #include "host/scene/component.h"
 #include "host/scene/game_object.h"
 #include "host/scene/object.h"
+#include "host/ui/text.h"
 
 class IncomeUI : public host::Component {
  public:
+  static constexpr float kFlightSeconds = 1.0f;
+
   // The process-wide counter: the last one created; nullptr once it is destroyed.
   static IncomeUI* Instance();
 
   // Raised with the change (not the total) at every earning (when it starts to fly) and spend.
   host::Event<std::int32_t> OnIncomeChanged;
+
+  // Design-time settings.
+  std::int32_t startingIncome = 0;        // the least the counter starts with
+  host::Ref<host::GameObject> moneyIcon;  // the HUD's money icon: template and target of the flights
 
   // The money shown and saved; earnings still in flight are not in it.
   std::int32_t CurrentIncome() const;
@@ -24,6 +37,26 @@ class IncomeUI : public host::Component {
   void SpawnMoney(host::Vector3 worldPoint, std::int32_t amount);
   // Earns `amount` at a screen point in pixels (z ignored).
   void SpawnMoneyOnScreen(host::Vector3 screenPoint, std::int32_t amount);
-  // Takes `amount` if the counter covers it; false (and nothing changes) otherwise.
+  // Takes `amount` if the counter covers it; false (and nothing changes) otherwise, and for a
+  // negative amount (logged).
   bool SpendMoney(std::int32_t amount);
+
+  // The text widget that shows the counter (the first one on this object or below it).
+  host::Text* incomeText() const { return incomeText_.Get(); }
+
+  void Awake() override;
+  void Start() override;
+
+  static void Describe(host::TypeBuilder<IncomeUI>& t);
+
+ private:
+  void ChangeIncome(std::int32_t change);
+  void UpdateUI(std::int32_t change);
+  // Starts one flight from `screenPoint` (pixels) to the icon; credits `amount` on landing.
+  void Fly(host::Vector3 screenPoint, std::int32_t amount);
+
+  static host::Ref<IncomeUI> instance_;
+
+  std::int32_t currentIncome_ = 0;
+  host::Ref<host::Text> incomeText_;
 };

@@ -57,7 +57,7 @@ class DataSaver : public host::Component {
   }
 
   // Whether the zone's saved cells fit a zone of `cellCount` cells; false with a "save.bad_index"
-  // error in the log otherwise, and the zone then restores nothing.
+  // error in the log otherwise. A strict check for tools; zones check each index as they restore.
   bool CheckStampedIndexes(std::string_view zoneName, std::int64_t cellCount) const;
 
   const SavedData& savedData() const { return savedData_; }

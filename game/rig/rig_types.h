@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers Tile, StampedTile and StampingZone with the content registry.
+void RegisterRigTypes();

@@ -1,5 +1,6 @@
 #include "demo_components.h"
 
+#include "hud_test_driver.h"
 #include "render_demo.h"
 #include "ui_demo.h"
 
@@ -54,6 +55,7 @@ void RegisterDemoComponents() {
   host::Types().Register<Pulser>("Pulser");
   host::Types().Register<GridSpawner>("GridSpawner");
   host::Types().Register<TextureScroller>("TextureScroller");
+  host::Types().Register<HudTestDriver>("HudTestDriver");
   RegisterUiDemoComponents();
 }
 

@@ -4,10 +4,16 @@
 #include <memory>
 
 #include "demo_components.h"
+#include "framework/ads/ads_types.h"
 #include "framework/ui/ui_types.h"
+#include "framework/utils/utils_types.h"
+#include "game/audio/game_audio_types.h"
+#include "game/economy/economy_types.h"
 #include "game/flow/flow_types.h"
 #include "game/flow/level.h"
+#include "game/hud/hud_types.h"
 #include "game/persistence/data_saver.h"
+#include "game/rig/rig_types.h"
 #include "host/anim/anim_types.h"
 #include "host/app/command_line.h"
 #include "host/app/main_loop.h"
@@ -15,10 +21,14 @@
 #include "host/input/input_module.h"
 #include "host/physics/physics_module.h"
 #include "host/render/render_types.h"
+#include "host/services/ads_module.h"
+#include "host/services/analytics_module.h"
+#include "host/services/haptics_module.h"
 #include "host/ui/ui_module.h"
 #include "host_backends/headless_platform.h"
 #include "host_backends/render_module.h"
 #include "host_backends/sdl_audio_device.h"
+#include "host_backends/sdl_haptics.h"
 #include "host_backends/sdl_input_source.h"
 #include "host_backends/sdl_platform.h"
 
@@ -56,17 +66,26 @@ int main(int argc, char** argv) {
     Orvane::RegisterUiTypes();
     RegisterFlowTypes();
     RegisterLevelTypes();
+    Orvane::RegisterUtilsTypes();
+    RegisterHudTypes();
     RegisterPersistenceTypes();
+    RegisterRigTypes();
+    RegisterGameAudioTypes();
+    RegisterEconomyTypes();
+    RegisterAdsTypes();
   };
   // The showcase of what the host draws and plays until the game scene exists.
   setup.defaultScene = "scenes/demo.scene.json";
   setup.contentCandidates = ContentCandidates(argv[0]);
   // Modules in attach order: physics; rendering; input, user interface and audio.
+  setup.modules.push_back([] { return std::make_unique<host::AnalyticsModule>(); });
   setup.modules.push_back(host::MakePhysicsModule);
   setup.modules.push_back([] { return std::make_unique<host::RenderModule>(); });
   setup.modules.push_back([] { return std::make_unique<host::InputModule>(host::sdl::MakeSdlInputSource); });
   setup.modules.push_back([] { return std::make_unique<host::UiModule>(); });
+  setup.modules.push_back([] { return std::make_unique<host::AdsModule>(); });
   setup.modules.push_back([] { return std::make_unique<host::AudioModule>(host::sdl::MakeSdlAudioDevice); });
+  setup.modules.push_back([] { return std::make_unique<host::HapticsModule>(host::sdl::MakeSdlHaptics); });
   // The window unless --headless; without a display the game plays headless.
   std::unique_ptr<host::Platform> platform;
   if (!o.headless) {

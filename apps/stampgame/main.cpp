@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   // The showcase of what the host draws and plays until the game scene exists.
   setup.defaultScene = "scenes/demo.scene.json";
   setup.contentCandidates = ContentCandidates(argv[0]);
-  // Modules in attach order: physics; rendering; input, user interface and audio.
+  // Modules in attach order (detached in reverse): analytics first, so events sent while the others
+  // detach still reach its outbox; physics; rendering; input, user interface, ads, audio, haptics.
   setup.modules.push_back([] { return std::make_unique<host::AnalyticsModule>(); });
   setup.modules.push_back(host::MakePhysicsModule);
   setup.modules.push_back([] { return std::make_unique<host::RenderModule>(); });

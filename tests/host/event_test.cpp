@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,27 @@ TEST(Event, ClearDuringARaiseStopsTheRest) {
   e.Raise();
   EXPECT_EQ(calls, (Calls{"first"}));
   EXPECT_EQ(e.Count(), 0U);
+}
+
+TEST(Event, AThrowingCallbackStopsThatRaiseOnlyAndRemovalsStillTakeEffect) {
+  Calls calls;
+  Event<> e;
+  EventToken gone = 0;
+  e.Subscribe([&] {
+    calls.push_back("first");
+    e.Unsubscribe(gone);
+    throw std::runtime_error("boom");
+  });
+  gone = e.Subscribe([&] { calls.push_back("removed"); });
+  e.Subscribe([&] { calls.push_back("third"); });
+  EXPECT_THROW(e.Raise(), std::runtime_error);
+  EXPECT_EQ(calls, (Calls{"first"}));
+  EXPECT_EQ(e.Count(), 2U);
+  calls.clear();
+  e.Clear();
+  e.Subscribe([&] { calls.push_back("after"); });
+  e.Raise();
+  EXPECT_EQ(calls, (Calls{"after"}));
 }
 
 }  // namespace

@@ -65,15 +65,15 @@ class Event {
   }
 
   // Calls every subscriber, in subscription order.
+  // A callback that throws stops the rest of this raise; the event stays usable.
   void Raise(Args... args) {
-    ++raising_;
+    RaiseScope scope(*this);
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
       if (!entries_[i].alive) continue;
       // A deque keeps this entry in place while the callback subscribes others.
       entries_[i].cb(args...);
     }
-    if (--raising_ == 0 && dead_ > 0) Compact();
   }
 
   void operator()(Args... args) { Raise(std::forward<Args>(args)...); }
@@ -98,6 +98,16 @@ class Event {
       return obj != nullptr && obj == o.obj && methodType == o.methodType &&
              std::memcmp(method, o.method, sizeof(method)) == 0;
     }
+  };
+  // Counts nested raises; the last one to leave (normally or by an exception) drops removed entries.
+  struct RaiseScope {
+    Event& e;
+    explicit RaiseScope(Event& ev) : e(ev) { ++e.raising_; }
+    ~RaiseScope() {
+      if (--e.raising_ == 0 && e.dead_ > 0) e.Compact();
+    }
+    RaiseScope(const RaiseScope&) = delete;
+    RaiseScope& operator=(const RaiseScope&) = delete;
   };
   struct Entry {
     EventToken token = 0;

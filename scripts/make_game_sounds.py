@@ -14,10 +14,11 @@ is deterministic (the noise comes from a seeded generator).
 import math
 import os
 import random
-import struct
 import sys
 
-RATE = 48000
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_demo_sounds import RATE, write_wav  # noqa: E402  (one WAV writer for every sound tool)
+
 PEAK = 0.8
 TWO_PI = 2.0 * math.pi
 
@@ -134,14 +135,6 @@ SOUNDS = {
     "upgrade": (upgrade(), 0.8),
     "unlock_zone": (unlock_zone(), 0.9),
 }
-
-
-def write_wav(path, samples):
-    data = b"".join(struct.pack("<h", max(-32767, min(32767, round(s * 32767)))) for s in samples)
-    header = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE"
-    fmt = b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, RATE, RATE * 2, 2, 16)
-    with open(path, "wb") as f:
-        f.write(header + fmt + b"data" + struct.pack("<I", len(data)) + data)
 
 
 def main():

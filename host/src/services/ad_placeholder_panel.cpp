@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -64,6 +65,7 @@ void AdPlaceholderPanel::Build() {
   canvas->referenceResolution = {720.0f, 1280.0f};
   canvas->matchWidthOrHeight = 0.5f;
   root_ = root;
+  shownSeconds_ = -1;  // the new countdown text starts empty: write it on this Refresh
 
   // The full-screen panel: a raycast target over everything, so the game behind takes no press.
   GameObject* panel = world_.CreateObject("Panel", &root->transform());
@@ -112,7 +114,8 @@ void AdPlaceholderPanel::Refresh() {
   if (GameObject* p = panel_.Get(); p != nullptr && p->activeSelf() != wantPanel) p->SetActive(wantPanel);
   if (GameObject* b = banner_.Get(); b != nullptr && b->activeSelf() != wantBanner) b->SetActive(wantBanner);
   if (wantPanel) {
-    const int seconds = static_cast<int>(std::ceil(advertising_.SecondsLeft()));
+    // Durations set in code are unbounded; a day keeps the conversion to int defined.
+    const int seconds = static_cast<int>(std::ceil(std::min(advertising_.SecondsLeft(), 86400.0f)));
     if (seconds != shownSeconds_) {
       shownSeconds_ = seconds;
       if (Text* t = countdown_.Get()) t->text = fmt::format("{}", seconds);

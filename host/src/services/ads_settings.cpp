@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace host {
@@ -56,8 +57,18 @@ std::optional<Error> ReadReadiness(const nlohmann::json& v, std::string_view fil
 }  // namespace
 
 Result<AdsSettings> ParseAdsSettings(std::string_view json, std::string_view fileName) {
-  nlohmann::json doc = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
+  // The JSON reader keeps only the last of repeated members; a strict file names each one once.
+  std::set<std::string, std::less<>> seen;
+  std::optional<std::string> repeated;
+  const auto noteKeys = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    if (event == nlohmann::json::parse_event_t::key && depth == 1 && parsed.is_string() && !repeated) {
+      if (!seen.insert(parsed.get<std::string>()).second) repeated = parsed.get<std::string>();
+    }
+    return true;
+  };
+  nlohmann::json doc = nlohmann::json::parse(json, noteKeys, /*allow_exceptions=*/false);
   if (doc.is_discarded()) return Error{"ads.settings", fmt::format("ads.settings: {}: not valid JSON", fileName)};
+  if (repeated) return SettingsError(fileName, *repeated, "given more than once");
   if (!doc.is_object()) return Error{"ads.settings", fmt::format("ads.settings: {}: expected an object", fileName)};
   constexpr float kLong = 3600.0f;  // an hour: anything longer is a typo
   AdsSettings s;

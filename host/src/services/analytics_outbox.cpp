@@ -9,25 +9,30 @@
 
 namespace host {
 
-AnalyticsOutbox::AnalyticsOutbox(std::filesystem::path path, std::size_t maxBytes)
-    : path_(std::move(path)), maxBytes_(maxBytes) {}
+AnalyticsOutbox::AnalyticsOutbox(std::filesystem::path path, std::size_t maxBytes, std::size_t maxQueuedLines)
+    : path_(std::move(path)), maxBytes_(maxBytes), maxQueuedLines_(maxQueuedLines) {}
 
 AnalyticsOutbox::~AnalyticsOutbox() { Stop(); }
 
 void AnalyticsOutbox::Start() {
   std::lock_guard lock(mutex_);
-  if (thread_.joinable() || stopped_) return;
+  if (thread_.joinable() || stopping_ || stopped_) return;
   thread_ = std::thread([this] { Run(); });
 }
 
-void AnalyticsOutbox::Enqueue(std::string line) {
+bool AnalyticsOutbox::Enqueue(std::string line) {
   {
     std::lock_guard lock(mutex_);
-    if (stopping_ || stopped_) return;
+    if (stopping_ || stopped_) return false;
+    if (queue_.size() >= maxQueuedLines_) {
+      ++dropped_;
+      return false;
+    }
     queue_.push_back(std::move(line));
     ++enqueued_;
   }
   wake_.notify_one();
+  return true;
 }
 
 void AnalyticsOutbox::Flush() {
@@ -46,7 +51,11 @@ void AnalyticsOutbox::Stop() {
     writer = std::move(thread_);
   }
   wake_.notify_one();
-  if (writer.joinable()) writer.join();
+  if (writer.joinable()) {
+    writer.join();
+  } else {
+    Run();  // never started: the lines queued so far would otherwise be lost; stopping_ ends it
+  }
   std::lock_guard lock(mutex_);
   stopped_ = true;
 }
@@ -59,6 +68,16 @@ std::optional<std::string> AnalyticsOutbox::TakeWarning() {
 std::uint64_t AnalyticsOutbox::writtenLines() const {
   std::lock_guard lock(mutex_);
   return written_;
+}
+
+std::uint64_t AnalyticsOutbox::pendingLines() const {
+  std::lock_guard lock(mutex_);
+  return enqueued_ - handled_;
+}
+
+std::uint64_t AnalyticsOutbox::droppedLines() const {
+  std::lock_guard lock(mutex_);
+  return dropped_;
 }
 
 void AnalyticsOutbox::Run() {

@@ -115,6 +115,24 @@ TEST_F(AdPlaceholderPanelTest, ThePanelCoversTheGameCountsDownAndCloseEndsTheAdW
   EXPECT_EQ(game_->downs, 2) << "the game takes presses again";
 }
 
+// Rebuilt objects show the countdown at once, and a duration far past an int's range (set in
+// code; the settings file caps it) still counts down from a defined number.
+TEST_F(AdPlaceholderPanelTest, ARebuiltPanelShowsItsCountdownAndHugeDurationsStayDefined) {
+  services_.settings().rewardedDuration = 1e30f;
+  ASSERT_TRUE(services_.advertising().ShowRewardedAd());
+  w_.Frames(1);
+  host::AdPlaceholderPanel* panel = services_.placeholder();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->countdownText(), nullptr);
+  EXPECT_EQ(panel->countdownText()->text, "86400");
+
+  panel->DestroyObjects();
+  w_.Frames(2);
+  ASSERT_NE(panel->countdownText(), nullptr);
+  EXPECT_TRUE(panel->panelShown());
+  EXPECT_EQ(panel->countdownText()->text, "86400");
+}
+
 TEST_F(AdPlaceholderPanelTest, ABannerShowsAStripAlongTheBottomOnly) {
   services_.advertising().ShowBanner(host::BannerPosition::Bottom);
   w_.Frames(1);

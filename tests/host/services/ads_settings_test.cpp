@@ -64,6 +64,7 @@ TEST(AdsSettingsTest, BadFilesFailNamingTheFileAndTheMember) {
       {R"({"networkName": 3})", "member 'networkName': expected a string"},
       {R"({"rewardedPlacement": ""})", "member 'rewardedPlacement': must not be empty"},
       {R"({"seed": -4})", "member 'seed'"},
+      {R"({"fillRate": 0.5, "loadDelay": 1, "fillRate": 0.7})", "member 'fillRate': given more than once"},
       {R"({"fillRate": 0.5,})", "not valid JSON"},
       {R"([1, 2])", "expected an object"},
   };

@@ -72,10 +72,12 @@ std::vector<nlohmann::json> ParseLines(const std::string& text) {
 // A layer over a fresh outbox in a temporary folder, current for the test's duration.
 class AnalyticsTest : public ::testing::Test {
  protected:
-  AnalyticsSdk& Make(std::size_t maxBytes = std::size_t{4} << 20, fs::path outbox = {}) {
+  AnalyticsSdk& Make(std::size_t maxBytes = std::size_t{4} << 20, fs::path outbox = {},
+                     std::size_t maxQueued = AnalyticsOutbox::kDefaultMaxQueuedLines) {
     AnalyticsSdk::Settings s;
     s.outboxPath = outbox.empty() ? OutboxPath() : outbox;
     s.outboxMaxBytes = maxBytes;
+    s.outboxMaxQueuedLines = maxQueued;
     s.clock = [this] { return now; };
     sdk_ = std::make_unique<AnalyticsSdk>(std::move(s));
     sdk_->Initialize();
@@ -240,6 +242,69 @@ TEST_F(AnalyticsTest, QueueingNeverWaitsForTheWriterAndEveryEventIsWrittenByShut
     ASSERT_EQ(lines[i]["progression"][1], fmt::format("Zone{}", i % 10));
   }
   EXPECT_EQ(sdk.outboxLines(), static_cast<std::uint64_t>(kEvents));
+}
+
+// A writer stuck on the disk (here: a FIFO no one reads yet) must not let the queue grow without
+// bound: past the cap events are left out of the file with one warning, the game goes on, and the
+// count is logged once the writer catches up.
+TEST_F(AnalyticsTest, AStalledWriterCapsTheQueueDroppingWithOneCountedWarning) {
+  const fs::path fifo = folder_.path() / "outbox.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  LogCapture log;
+  constexpr std::size_t kCap = 5;
+  constexpr int kEvents = 50;
+  AnalyticsSdk& sdk = Make(std::size_t{4} << 20, fifo, kCap);
+  for (int i = 0; i < kEvents; ++i) Analytics::NewDesignEvent("speed", static_cast<float>(i));
+  EXPECT_EQ(sdk.acceptedCount(), static_cast<std::uint64_t>(kEvents));
+  EXPECT_EQ(sdk.RecentEvents().size(), static_cast<std::size_t>(kEvents));
+  // The writer may have taken the first few into the batch it is stuck on; the rest wait or drop.
+  const std::uint64_t dropped = sdk.outboxDroppedCount();
+  EXPECT_GE(dropped, static_cast<std::uint64_t>(kEvents) - 2 * kCap);
+  EXPECT_LE(dropped, static_cast<std::uint64_t>(kEvents) - kCap);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "analytics.outbox_full"), 1u);
+  EXPECT_EQ(log.Count(LogLevel::Info, "analytics.outbox_dropped"), 0u);
+
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream in(fifo, std::ios::binary);
+    received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  });
+  sdk.Flush();
+  Analytics::NewDesignEvent("after_catch_up");
+  EXPECT_EQ(log.Count(LogLevel::Info, fmt::format("analytics.outbox_dropped: {} events", dropped)), 1u);
+  sdk.Shutdown();
+  reader.join();
+
+  // Written: what was not dropped, in order from the first event, then the one queued after the
+  // writer caught up.
+  const auto lines = ParseLines(received);
+  ASSERT_EQ(lines.size() + dropped, static_cast<std::size_t>(kEvents) + 1);
+  EXPECT_EQ(lines.front()["seq"], 1);
+  for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_LT(lines[i - 1]["seq"], lines[i]["seq"]);
+  EXPECT_EQ(lines.back()["eventId"], "after_catch_up");
+  EXPECT_EQ(lines.back()["seq"], kEvents + 1);
+  EXPECT_EQ(sdk.outboxLines(), lines.size());
+  EXPECT_EQ(log.Count(LogLevel::Warning, "analytics.outbox_full"), 1u);
+}
+
+// The outbox on its own: the cap holds before the writer starts, and Stop writes what waits even
+// when the writer never started.
+TEST_F(AnalyticsTest, OutboxCapsItsQueueAndStopWritesWhatWaitsWithoutAWriter) {
+  {
+    AnalyticsOutbox outbox(OutboxPath(), std::size_t{4} << 20, 3);
+    for (const char* line : {"a", "b", "c"}) EXPECT_TRUE(outbox.Enqueue(line));
+    EXPECT_FALSE(outbox.Enqueue("d"));
+    EXPECT_FALSE(outbox.Enqueue("e"));
+    EXPECT_EQ(outbox.droppedLines(), 2u);
+    outbox.Stop();
+    EXPECT_FALSE(outbox.Enqueue("after_stop"));
+    EXPECT_EQ(outbox.writtenLines(), 3u);
+    EXPECT_EQ(outbox.droppedLines(), 2u) << "a line refused after Stop is not a queue overflow";
+  }
+  std::ifstream in(OutboxPath());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(AnalyticsTest, OutboxRotatesOnceToDotOneAndStaysCapped) {

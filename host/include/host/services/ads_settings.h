@@ -29,9 +29,9 @@ struct AdsSettings {
   std::uint64_t seed = 0xad5;  // seeds the fill decisions (the app uses --seed when given)
 };
 
-// Parses the settings file's text. Every member is optional; an unknown member, a wrong type or a
-// value out of range fails with "ads.settings: <fileName>: member '<name>': ..."; nothing is
-// taken half-way.
+// Parses the settings file's text. Every member is optional; an unknown or repeated member, a
+// wrong type or a value out of range fails with "ads.settings: <fileName>: member '<name>': ...";
+// nothing is taken half-way.
 Result<AdsSettings> ParseAdsSettings(std::string_view json, std::string_view fileName);
 // Reads and parses a settings file; "ads.settings" also when it cannot be read.
 Result<AdsSettings> LoadAdsSettings(const std::filesystem::path& file);

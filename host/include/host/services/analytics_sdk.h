@@ -26,6 +26,8 @@ class AnalyticsSdk {
     std::filesystem::path outboxPath;
     // Rotation threshold of the outbox, bytes.
     std::size_t outboxMaxBytes = std::size_t{4} << 20;
+    // Events that may wait for a stalled outbox writer; later ones are left out of the file.
+    std::size_t outboxMaxQueuedLines = AnalyticsOutbox::kDefaultMaxQueuedLines;
     // How many accepted events RecentEvents keeps.
     std::size_t recentCapacity = 1024;
     // Game seconds stamped on each event; empty stamps 0.
@@ -62,8 +64,13 @@ class AnalyticsSdk {
   std::uint64_t droppedCount() const { return dropped_; }
   // Lines that reached the outbox file.
   std::uint64_t outboxLines() const;
+  // Accepted events left out of the outbox file because its writer was too far behind.
+  std::uint64_t outboxDroppedCount() const;
 
  private:
+  // Logs how many events the full outbox refused in the run that ends now.
+  void EndFullRun();
+
   Settings settings_;
   std::unique_ptr<AnalyticsOutbox> outbox_;
   std::deque<AnalyticsEvent> recent_;
@@ -72,6 +79,8 @@ class AnalyticsSdk {
   bool initialized_ = false;
   bool shutDown_ = false;
   bool warnedUninitialized_ = false;
+  bool outboxFull_ = false;         // inside a run of events the full outbox refused
+  std::uint64_t fullRunDrops_ = 0;  // events refused in that run
 };
 
 }  // namespace host

@@ -1,8 +1,8 @@
 #pragma once
 // SdlHaptics: heavy-impact pulses on the phone's vibrator, which SDL's Android glue lists as a
-// haptic device (a gamepad's motor is used only when it is the sole device listed). The device is
-// opened once; each pulse is a full-strength rumble of kPulseMilliseconds. When no device opens, or it cannot rumble, one line is logged
-// and pulses are only counted.
+// haptic device (without it, the first device listed, such as a gamepad's motor). The device is
+// opened once; each pulse is a full-strength rumble of kPulseMilliseconds. When no device opens,
+// or it cannot rumble, one line is logged and pulses are only counted.
 #include <cstdint>
 #include <memory>
 
@@ -15,7 +15,7 @@ class SdlHaptics : public Haptics {
  public:
   static constexpr Uint32 kPulseMilliseconds = 40;
 
-  // Opens the first haptic device; without one the result only counts pulses.
+  // Opens the phone's vibrator, else the first haptic device; without one the result only counts pulses.
   static std::unique_ptr<SdlHaptics> Open();
   ~SdlHaptics() override;
   SdlHaptics(const SdlHaptics&) = delete;

@@ -22,10 +22,8 @@ void ColliderEvent::Describe(host::TypeBuilder<ColliderEvent>& t) {
 bool ColliderEvent::Admits(const std::string& tag) const { return IsTagAdmitted(tag, TagFilter, TagFilterExclude); }
 
 bool ColliderEvent::AdmitsContact(const host::Collision& collision) const {
-  // Read through the collider rather than Collision::gameObject(): that lives in the physics
-  // backend, which the framework does not link.
-  const host::Collider* other = collision.collider.Get();
-  return Admits(other != nullptr ? other->gameObject().tag() : std::string());
+  const host::GameObject* other = collision.gameObject();
+  return Admits(other != nullptr ? other->tag() : std::string());
 }
 
 void ColliderEvent::OnCollisionEnter(const host::Collision& collision) {

@@ -1,5 +1,6 @@
 #include "game/hud/progress_bar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -13,12 +14,19 @@ host::Ref<ProgressBar> ProgressBar::instance_;
 
 namespace {
 
-// The whole percent of a 0..1 fraction, truncated toward zero; out-of-range and NaN fractions
-// read as the nearest end (0 for NaN), never as an unrepresentable integer.
+// Percent units by which a fraction may fall short of a whole percent and still count as it: a
+// float holds a ratio such as 53/100 a hair below its value (0.52999997), which plain truncation
+// would show as 52%. Float rounding stays below 1e-5 percent, while k of n cells lie at least 1/n
+// percent below the next whole percent, so zones of up to 10^4 cells read exactly.
+constexpr double kPercentSlack = 1e-5;
+
+// The whole percent of a 0..1 fraction, truncated toward zero; 100 only for a complete fraction.
+// Out-of-range and NaN fractions read as the nearest end (0 for NaN), never as an
+// unrepresentable integer.
 int WholePercent(float progress) {
   if (!(progress > 0.0f)) return 0;
   if (progress >= 1.0f) return 100;
-  return static_cast<int>(progress * 100.0f);
+  return std::min(99, static_cast<int>(static_cast<double>(progress) * 100.0 + kPercentSlack));
 }
 
 }  // namespace

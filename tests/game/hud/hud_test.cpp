@@ -172,6 +172,20 @@ TEST_F(HudTest, ProgressShowsTheTruncatedPercentAndTheTileIcon) {
   EXPECT_EQ(bar->tileIcon->texture, texture);
 }
 
+// k of n cells read as the truncated percent of k / n, also where the float fraction falls a hair
+// short of a whole percent (53 of 100 is 0.52999997f); only a complete zone reads 100%.
+TEST_F(HudTest, CellCountsShowTheirExactPercent) {
+  ProgressBar* bar = MakeProgressBar();
+  for (int cells : {100, 200, 7, 300, 1000}) {
+    for (int stamped = 0; stamped <= cells; ++stamped) {
+      bar->SetProgress(static_cast<float>(stamped) / static_cast<float>(cells));
+      ASSERT_EQ(progressText->text, std::to_string(stamped * 100 / cells) + "%") << stamped << " of " << cells;
+    }
+  }
+  bar->SetProgress(std::nextafter(1.0f, 0.0f));
+  EXPECT_EQ(progressText->text, "99%");
+}
+
 TEST_F(HudTest, StorageShowsCountOverCapacity) {
   StorageUI* bar = MakeStorage();
   ASSERT_EQ(StorageUI::Instance(), bar);

@@ -160,6 +160,23 @@ TEST_F(StampCell, ABareCellEnablesOnlyItsColliderAndIgnoresTints) {
   EXPECT_FALSE(bare.quad->HasInstance(0));
 }
 
+using CellCreation = RigFixture;
+
+// A cell stamped between its creation and its first frame keeps its stamped tile shown: the
+// before-first-frame step hides the tile of unstamped cells only.
+TEST_F(CellCreation, ACellStampedBeforeItsFirstFrameKeepsItsTileShown) {
+  Cell early = MakeCell("Early");
+  Cell plain = MakeCell("Plain");
+  ASSERT_TRUE(early.cell->hasAwoken());
+  ASSERT_FALSE(early.cell->hasStarted());
+  ASSERT_TRUE(early.cell->PreStamped());
+  w.Frames(1);
+  ASSERT_TRUE(early.cell->hasStarted());
+  EXPECT_TRUE(early.mesh->enabled());
+  EXPECT_FALSE(plain.mesh->enabled());
+  EXPECT_EQ(early.cell->tile(), early.tile);
+}
+
 TEST_F(StampCell, SetHighlightColorTintsTheQuadsOwnInstance) {
   c.cell->SetHighlightColor(host::Color{1, 0.5f, 0, 0.25f});
   ASSERT_TRUE(c.quad->HasInstance(0));

@@ -75,8 +75,10 @@ host::Routine AdsManager::CRShowInterstitials() {
   co_await host::WaitUntil{[this] { return advertising_->IsInitialized(); }};
   co_await host::WaitSeconds{interstitialStartDelay};
   while (true) {
-    co_await host::WaitUntil{[this] { return advertising_->IsInterstitialReady(); }};
-    // A refused show (another ad on screen) waits for the next ready interstitial.
+    // A ready interstitial waits while another ad (a rewarded one) has the screen, rather than
+    // asking every frame and being refused.
+    co_await host::WaitUntil{[this] { return advertising_->IsInterstitialReady() && !advertising_->IsShowing(); }};
+    // A refused show all the same waits for the next ready interstitial.
     if (!advertising_->ShowInterstitial()) {
       co_await host::WaitFrame{};
       continue;

@@ -220,6 +220,22 @@ TEST_F(AdsManagerTest, AnInterstitialThatIsNeverReadyOrNeverClosesHoldsTheRoutin
   EXPECT_FALSE(m->isInterstitialAdShowing);
 }
 
+TEST_F(AdsManagerTest, AnInterstitialDueWhileARewardedAdPlaysWaitsQuietlyForItsClose) {
+  AdsManager* m = Make(false, /*interstitial=*/true, 0.0f, 0.0f);
+  ads().SetReadiness(AdFormat::Interstitial, AdReadiness::Never);
+  w_.Seconds(1.5);
+  ASSERT_TRUE(AdsManager::ShowRewardedAd(RewardedAdType::Upgrade));  // plays 2 s
+  ads().SetReadiness(AdFormat::Interstitial, AdReadiness::Always);
+  LogCapture logs;
+  w_.Seconds(1.5);
+  EXPECT_EQ(ads().interstitialShows(), 0);
+  EXPECT_FALSE(m->isInterstitialAdShowing);
+  EXPECT_EQ(logs.Count(LogLevel::Warning, "ads.not_ready"), 0u) << "no refused show per frame";
+  w_.Seconds(0.6);  // the rewarded ad has closed
+  EXPECT_EQ(ads().interstitialShows(), 1);
+  EXPECT_TRUE(m->isInterstitialAdShowing);
+}
+
 TEST_F(AdsManagerTest, WithBothSwitchesOffOnlyTheRewardedPathRuns) {
   Make();
   ads().SetReadiness(AdFormat::Interstitial, AdReadiness::Always);

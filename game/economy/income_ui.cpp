@@ -74,7 +74,7 @@ void IncomeUI::ChangeIncome(std::int32_t change) { OnIncomeChanged.Raise(change)
 void IncomeUI::UpdateUI(std::int32_t change) {
   currentIncome_ = ClampToInt32(static_cast<std::int64_t>(currentIncome_) + change);
   if (host::Text* text = incomeText_.Get()) text->text = NumberRoundingHelper::RoundedNumberText(currentIncome_);
-  if (DataSaver* saver = DataSaver::Instance()) saver->SaveIncome(currentIncome_);
+  SaveTotal();
 }
 
 void IncomeUI::Fly(host::Vector3 screenPoint, std::int32_t amount) {
@@ -86,6 +86,8 @@ void IncomeUI::Fly(host::Vector3 screenPoint, std::int32_t amount) {
     UpdateUI(amount);
     return;
   }
+  inFlight_ += amount;
+  SaveTotal();
   // The overlay canvas ignores depth: the clone lies in the canvas plane.
   const host::Vector3 start(screenPoint.x, screenPoint.y, icon->transform().position().z);
   host::GameObject* clone = world().Instantiate(*icon, start, icon->transform().rotation(), transform().parent());
@@ -100,6 +102,13 @@ void IncomeUI::Fly(host::Vector3 screenPoint, std::int32_t amount) {
       .OnComplete([self, flying, amount] {
         IncomeUI* counter = self.Get();
         if (host::GameObject* go = flying.Get()) go->world().Destroy(go);
-        if (counter != nullptr) counter->UpdateUI(amount);
+        if (counter != nullptr) {
+          counter->inFlight_ -= amount;
+          counter->UpdateUI(amount);
+        }
       });
+}
+
+void IncomeUI::SaveTotal() {
+  if (DataSaver* saver = DataSaver::Instance()) saver->SaveIncome(ClampToInt32(currentIncome_ + inFlight_));
 }

@@ -5,8 +5,12 @@
 // The counter sits on the HUD's screen-overlay canvas, where an element's world position is its
 // screen position in pixels: each earning clones moneyIcon at the earning's screen point (as a
 // sibling of the counter) and moves the clone to where moneyIcon is, over kFlightSeconds of scaled
-// time. On landing the clone is destroyed and the amount is added, shown and put into the save
-// record. Until then it has only been announced through OnIncomeChanged.
+// time. On landing the clone is destroyed and the amount is added and shown. Until then it has
+// only been announced through OnIncomeChanged: it is neither shown, nor counted, nor spendable.
+//
+// The save record, though, holds the counter plus the money in flight from the moment a flight
+// starts: the cell that paid it is in the record as stamped at once, and a quit or kill mid-flight
+// must not leave that cell stamped and unpaid for good.
 #include <cstdint>
 
 #include "host/content/type_registry.h"
@@ -31,7 +35,7 @@ class IncomeUI : public host::Component {
   std::int32_t startingIncome = 0;        // the least the counter starts with
   host::Ref<host::GameObject> moneyIcon;  // the HUD's money icon: template and target of the flights
 
-  // The money shown and saved; earnings still in flight are not in it.
+  // The money shown and spendable; earnings still in flight are not in it (the save record's are).
   std::int32_t CurrentIncome() const;
   // Earns `amount` at a world point (converted to the screen through the main camera).
   void SpawnMoney(host::Vector3 worldPoint, std::int32_t amount);
@@ -54,9 +58,12 @@ class IncomeUI : public host::Component {
   void UpdateUI(std::int32_t change);
   // Starts one flight from `screenPoint` (pixels) to the icon; credits `amount` on landing.
   void Fly(host::Vector3 screenPoint, std::int32_t amount);
+  // Puts the counter plus the money in flight into the save record.
+  void SaveTotal();
 
   static host::Ref<IncomeUI> instance_;
 
   std::int32_t currentIncome_ = 0;
+  std::int64_t inFlight_ = 0;  // announced, not landed yet
   host::Ref<host::Text> incomeText_;
 };

@@ -97,12 +97,14 @@ TEST_F(Income, EarningIsAnnouncedAtOnceAndCreditedWhenItsIconLands) {
   EXPECT_TRUE(Near(clone->position(), {300, 500, 0}));  // the overlay ignores depth
   EXPECT_TRUE(clone->gameObject().GetComponent<host::Image>() != nullptr);
 
-  // In flight: not shown, not counted, not spendable, not saved.
+  // In flight: not shown, not counted, not spendable; but in the save record already, beside the
+  // stamped cell that paid it.
+  EXPECT_EQ(saver->GetIncome(), 50);
   w.Frames(32);
   EXPECT_EQ(income->CurrentIncome(), 0);
   EXPECT_EQ(amountText->text, "0");
   EXPECT_FALSE(income->SpendMoney(50));
-  EXPECT_EQ(saver->GetIncome(), 0);
+  EXPECT_EQ(saver->GetIncome(), 50);
   const host::Vector3 midway = clone->position();
   EXPECT_GT(midway.x, 40.0f);
   EXPECT_LT(midway.x, 300.0f);
@@ -134,6 +136,23 @@ TEST_F(Income, SeveralFlightsLandIndependently) {
   EXPECT_EQ(saver->GetIncome(), 60);
   EXPECT_TRUE(Flights().empty());
   EXPECT_EQ(changes, (std::vector<std::int32_t>{30, 20}));
+}
+
+TEST_F(Income, TheSaveRecordHoldsMoneyInFlightSoAQuitMidFlightLosesNothing) {
+  Ready(10);
+  income->SpawnMoneyOnScreen({100, 100, 0}, 30);
+  income->SpawnMoneyOnScreen({600, 200, 0}, 20);
+  EXPECT_EQ(saver->GetIncome(), 60);
+  // Spending takes only landed money; the record keeps what is still flying.
+  EXPECT_FALSE(income->SpendMoney(11));
+  EXPECT_TRUE(income->SpendMoney(10));
+  EXPECT_EQ(income->CurrentIncome(), 0);
+  EXPECT_EQ(saver->GetIncome(), 50);
+  // The counter goes away mid-flight (the game quits): the record still holds both earnings.
+  w.Seconds(0.5);
+  w.world.DestroyImmediate(&income->gameObject());
+  w.Seconds(1.0);
+  EXPECT_EQ(saver->GetIncome(), 50);
 }
 
 TEST_F(Income, WorldEarningStartsWhereTheMainCameraSeesIt) {

@@ -1,21 +1,28 @@
-// Counts every heap allocation of the process, so benchmarks can report allocations per step.
+// Counts every heap allocation of the process. Plain and nothrow forms are all replaced, so every
+// delete meets the allocator of its new.
 #include "alloc_counter.h"
 
 #include <cstdlib>
 #include <new>
 
-namespace physics_bench {
+namespace alloc_counter {
 std::atomic<long> gAllocations{0};
+
+void* CountedAlloc(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size);
 }
+void CountedFree(void* p) { std::free(p); }
+}  // namespace alloc_counter
 
 void* operator new(std::size_t size) {
-  physics_bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+  alloc_counter::gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  physics_bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+  alloc_counter::gAllocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }

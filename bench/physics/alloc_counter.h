@@ -1,7 +1,14 @@
 #pragma once
+// Counts every heap allocation of a process that links alloc_counter.cpp (it replaces the global
+// operator new and delete), so benchmarks and tests can report or assert allocations per step.
 #include <atomic>
+#include <cstddef>
 
-namespace physics_bench {
-// Heap allocations through operator new since the process started.
+namespace alloc_counter {
+// Heap allocations through operator new and CountedAlloc since the process started.
 extern std::atomic<long> gAllocations;
-}  // namespace physics_bench
+
+// A counting malloc/free pair for libraries with an allocator hook of their own (Bullet's).
+void* CountedAlloc(std::size_t size);
+void CountedFree(void* p);
+}  // namespace alloc_counter

@@ -22,12 +22,6 @@ namespace {
 
 using physics_bench::StampScene;
 
-void* CountedAlloc(std::size_t size) {
-  physics_bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size);
-}
-void CountedFree(void* p) { std::free(p); }
-
 struct TestRay {
   host::Vector3 from;
   host::Vector3 dir;
@@ -47,9 +41,18 @@ std::vector<TestRay> MakeRays(const StampScene& scene, int count, unsigned seed)
   return rays;
 }
 
+// One ray each way over the cells: our cast, and Bullet's own rayTest in the same world.
+bool OurCast(StampScene& scene, const TestRay& r, host::RaycastHit& hit) {
+  return scene.physics.Raycast(r.from, r.dir, hit, r.length, host::LayerMask(physics_bench::kCellLayer));
+}
+bool RawCast(StampScene& scene, const TestRay& r, host::RaycastHit& hit) {
+  return host::bullet_probe::RawRaycast(scene.physics, r.from, r.dir, r.length,
+                                        host::LayerMask(physics_bench::kCellLayer), hit);
+}
+
 void BM_PhysicsStep(benchmark::State& state) {
   StampScene scene(static_cast<int>(state.range(0)));
-  const long before = physics_bench::gAllocations.load();
+  const long before = alloc_counter::gAllocations.load();
   std::int64_t steps = 0;
   for (auto _ : state) {
     scene.Step();
@@ -57,7 +60,7 @@ void BM_PhysicsStep(benchmark::State& state) {
   }
   const auto stats = scene.physics.GetStats();
   state.counters["allocs/step"] =
-      static_cast<double>(physics_bench::gAllocations.load() - before) / static_cast<double>(steps);
+      static_cast<double>(alloc_counter::gAllocations.load() - before) / static_cast<double>(steps);
   state.counters["pairs"] = stats.broadphasePairs;
   state.counters["staticPairs"] = stats.staticPairs;
   state.counters["hits/step"] = static_cast<double>(scene.hits) / static_cast<double>(scene.step);
@@ -70,13 +73,12 @@ void BM_RaycastOurs(benchmark::State& state) {
   host::RaycastHit hit;
   std::size_t i = 0;
   int hits = 0;
-  const long before = physics_bench::gAllocations.load();
+  const long before = alloc_counter::gAllocations.load();
   for (auto _ : state) {
-    const TestRay& r = rays[i++ & 4095U];
-    hits += scene.physics.Raycast(r.from, r.dir, hit, r.length, host::LayerMask(physics_bench::kCellLayer)) ? 1 : 0;
+    hits += OurCast(scene, rays[i++ & 4095U], hit) ? 1 : 0;
   }
   benchmark::DoNotOptimize(hits);
-  state.counters["allocs"] = static_cast<double>(physics_bench::gAllocations.load() - before);
+  state.counters["allocs"] = static_cast<double>(alloc_counter::gAllocations.load() - before);
 }
 BENCHMARK(BM_RaycastOurs)->Arg(10000);
 
@@ -87,11 +89,7 @@ void BM_RaycastRawBullet(benchmark::State& state) {
   std::size_t i = 0;
   int hits = 0;
   for (auto _ : state) {
-    const TestRay& r = rays[i++ & 4095U];
-    hits += host::bullet_probe::RawRaycast(scene.physics, r.from, r.dir, r.length,
-                                           host::LayerMask(physics_bench::kCellLayer), hit)
-                ? 1
-                : 0;
+    hits += RawCast(scene, rays[i++ & 4095U], hit) ? 1 : 0;
   }
   benchmark::DoNotOptimize(hits);
 }
@@ -103,23 +101,14 @@ BENCHMARK(BM_RaycastRawBullet)->Arg(10000);
 extern "C" __attribute__((noinline)) int physics_bench_our_rays(StampScene* scene, const TestRay* rays, int count) {
   host::RaycastHit hit;
   int hits = 0;
-  for (int i = 0; i < count; ++i) {
-    const TestRay& r = rays[i];
-    hits += scene->physics.Raycast(r.from, r.dir, hit, r.length, host::LayerMask(physics_bench::kCellLayer)) ? 1 : 0;
-  }
+  for (int i = 0; i < count; ++i) hits += OurCast(*scene, rays[i], hit) ? 1 : 0;
   return hits;
 }
 
 extern "C" __attribute__((noinline)) int physics_bench_raw_rays(StampScene* scene, const TestRay* rays, int count) {
   host::RaycastHit hit;
   int hits = 0;
-  for (int i = 0; i < count; ++i) {
-    const TestRay& r = rays[i];
-    hits += host::bullet_probe::RawRaycast(scene->physics, r.from, r.dir, r.length,
-                                           host::LayerMask(physics_bench::kCellLayer), hit)
-                ? 1
-                : 0;
-  }
+  for (int i = 0; i < count; ++i) hits += RawCast(*scene, rays[i], hit) ? 1 : 0;
   return hits;
 }
 
@@ -203,7 +192,7 @@ extern "C" __attribute__((noinline)) void physics_bench_measured_steps(StampScen
 }
 
 int main(int argc, char** argv) {
-  host::bullet_probe::SetAllocator(CountedAlloc, CountedFree);
+  host::bullet_probe::SetAllocator(alloc_counter::CountedAlloc, alloc_counter::CountedFree);
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--callgrind-cells=", 18) == 0) {
       const int cells = std::atoi(argv[i] + 18);

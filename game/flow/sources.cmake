@@ -3,6 +3,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/coroutine_runner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/flow_types.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_over_ui.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/level.cpp
   ${CMAKE_CURRENT_LIST_DIR}/level_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/level_storage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/prefab_based_level_asset.cpp

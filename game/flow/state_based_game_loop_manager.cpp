@@ -52,8 +52,7 @@ void StateBasedGameLoopManager::HandleButtonGroup() {
   StateUIController* ui = stateUI.Get();
   GameOverUI* screen = ui != nullptr ? ui->GameOverUI() : nullptr;
   if (game == nullptr || screen == nullptr) return;
-  const GameSession* session = game->CurrentSession();
-  LevelController* level = session != nullptr ? session->LevelController() : nullptr;
+  LevelController* level = game->CurrentLevelController();
   screen->SetButtonGroup(allowReplay, level != nullptr && level->IsVictory());
 }
 

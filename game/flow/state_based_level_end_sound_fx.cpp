@@ -25,8 +25,7 @@ void StateBasedLevelEndSoundFX::OnDestroy() {
 void StateBasedLevelEndSoundFX::HandleStateChanged() {
   StateGameController* game = gameController();
   if (game == nullptr || game->CurrentState() != StateGameController::State::GameEnded) return;
-  const GameSession* session = game->CurrentSession();
-  LevelController* level = session != nullptr ? session->LevelController() : nullptr;
+  LevelController* level = game->CurrentLevelController();
   host::AudioSource* sound = level != nullptr && level->IsVictory() ? winSound.Get() : loseSound.Get();
   if (sound != nullptr) sound->Play();
 }

@@ -21,8 +21,7 @@ void StateBasedWinParticleController::OnDestroy() {
 void StateBasedWinParticleController::HandleStateChanged() {
   StateGameController* game = gameController.Get();
   if (game == nullptr || game->CurrentState() != StateGameController::State::GameEnded) return;
-  const GameSession* session = game->CurrentSession();
-  LevelController* level = session != nullptr ? session->LevelController() : nullptr;
+  LevelController* level = game->CurrentLevelController();
   if (level != nullptr && level->IsVictory()) {
     if (host::ParticleSystem* p = winParticle.Get()) p->Play();
   }

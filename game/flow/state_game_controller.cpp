@@ -105,13 +105,13 @@ host::Routine StateGameController::GameLoopCR(std::shared_ptr<const GameSession>
 
 void StateGameController::Pause() {
   if (currentState_ != State::Playing) return;
-  if (LevelController* level = currentSession_ ? currentSession_->LevelController() : nullptr) level->PauseLevel();
+  if (LevelController* level = CurrentLevelController()) level->PauseLevel();
   SetCurrentState(State::Pause);
 }
 
 void StateGameController::Resume() {
   if (currentState_ != State::Pause) return;
-  if (LevelController* level = currentSession_ ? currentSession_->LevelController() : nullptr) level->ResumeLevel();
+  if (LevelController* level = CurrentLevelController()) level->ResumeLevel();
   SetCurrentState(State::Playing);
 }
 

@@ -40,6 +40,10 @@ class StateGameController : public host::Component {
   const std::shared_ptr<::LevelStorage>& LevelStorage() const { return levelStorage; }
   // The level now loaded; nullptr before the first level has been loaded.
   const GameSession* CurrentSession() const { return currentSession_.get(); }
+  // The current session's level; nullptr before the first level and once its object is destroyed.
+  LevelController* CurrentLevelController() const {
+    return currentSession_ ? currentSession_->LevelController() : nullptr;
+  }
 
   // Starts the level after the last won one (index 0 when none is stored), wrapping at the end.
   void StartNextLevel();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -84,21 +85,28 @@ std::string Kind(const json& j) {
   }
 }
 
-host::Status ReadInt32(const json& j, const std::string& where, std::int32_t& out) {
-  if (!j.is_number_integer()) return Corrupt(fmt::format("{}: expected an integer, found {}", where, Kind(j)));
+// Reads `j` as a 32-bit integer into `out`; otherwise what is wrong with it, without its location,
+// so that the success path formats no location (a save holds thousands of indexes).
+std::optional<std::string> Int32Problem(const json& j, std::int32_t& out) {
+  if (!j.is_number_integer()) return fmt::format("expected an integer, found {}", Kind(j));
   if (j.is_number_unsigned()) {
     const auto v = j.get<std::uint64_t>();
     if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-      return Corrupt(fmt::format("{}: {} does not fit in 32 bits", where, v));
+      return fmt::format("{} does not fit in 32 bits", v);
     }
     out = static_cast<std::int32_t>(v);
-    return host::Status::Ok();
+    return std::nullopt;
   }
   const auto v = j.get<std::int64_t>();
   if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
-    return Corrupt(fmt::format("{}: {} does not fit in 32 bits", where, v));
+    return fmt::format("{} does not fit in 32 bits", v);
   }
   out = static_cast<std::int32_t>(v);
+  return std::nullopt;
+}
+
+host::Status ReadInt32(const json& j, const std::string& where, std::int32_t& out) {
+  if (std::optional<std::string> problem = Int32Problem(j, out)) return Corrupt(fmt::format("{}: {}", where, *problem));
   return host::Status::Ok();
 }
 
@@ -239,10 +247,10 @@ host::Result<SavedData> SavedData::Parse(std::string_view text) {
       auto list = std::make_shared<IndexList>();
       list->reserve(indexes->size());
       for (std::size_t k = 0; k < indexes->size(); ++k) {
-        const std::string at = fmt::format("{}.stampedIndexes[{}]", where, k);
         std::int32_t index = 0;
-        if (host::Status s = ReadInt32((*indexes)[k], at, index); !s) return s.error();
-        if (index < 0) return Corrupt(fmt::format("{}: {} is not a cell position", at, index));
+        std::optional<std::string> problem = Int32Problem((*indexes)[k], index);
+        if (!problem && index < 0) problem = fmt::format("{} is not a cell position", index);
+        if (problem) return Corrupt(fmt::format("{}.stampedIndexes[{}]: {}", where, k, *problem));
         list->push_back(index);
       }
       data.savedStampingZones_.emplace_back(std::move(name), std::move(list));

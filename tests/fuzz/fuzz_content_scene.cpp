@@ -5,7 +5,6 @@
 
 #include "demo_components.h"
 #include "host/content/content_loader.h"
-#include "host/core/log.h"
 #include "host/scene/world.h"
 
 namespace {
@@ -46,7 +45,6 @@ class Probe : public host::Component {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
-    host::Log::SetStderrLevel(host::LogLevel::Error);
     demo::RegisterDemoComponents();
     host::Types().Register<Probe>("Probe");
     return true;

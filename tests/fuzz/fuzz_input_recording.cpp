@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "host/core/log.h"
 #include "host/input/input_recorder.h"
 
 namespace {
@@ -25,11 +24,6 @@ bool Same(const host::InputRecording& a, const host::InputRecording& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    host::Log::SetStderrLevel(host::LogLevel::Error);
-    return true;
-  }();
-  (void)quiet;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto parsed = host::InputRecording::FromText(text);
   if (!parsed) {

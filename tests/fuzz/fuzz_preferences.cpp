@@ -5,15 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "host/core/log.h"
 #include "host/storage/preference_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    host::Log::SetStderrLevel(host::LogLevel::Error);
-    return true;
-  }();
-  (void)quiet;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   auto parsed = host::PreferenceStore::Parse(bytes);
   if (!parsed) return 0;

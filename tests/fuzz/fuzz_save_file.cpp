@@ -7,14 +7,8 @@
 #include <string_view>
 
 #include "game/persistence/saved_data.h"
-#include "host/core/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    host::Log::SetStderrLevel(host::LogLevel::Error);
-    return true;
-  }();
-  (void)quiet;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   auto parsed = SavedData::Parse(bytes);
   if (!parsed) {

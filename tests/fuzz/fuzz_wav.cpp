@@ -9,14 +9,8 @@
 #include <span>
 
 #include "host/audio/audio_clip.h"
-#include "host/core/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    host::Log::SetStderrLevel(host::LogLevel::Error);
-    return true;
-  }();
-  (void)quiet;
   auto parsed = host::AudioClip::FromWav(std::span<const std::uint8_t>(data, size), "fuzz.wav");
   if (!parsed) {
     if (parsed.error().code != "audio.wav_invalid" || parsed.error().message.empty()) std::abort();

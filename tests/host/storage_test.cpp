@@ -104,6 +104,23 @@ int RunInChild(F body) {
   return WEXITSTATUS(status);
 }
 
+// What RunUnprivileged returns when it cannot leave root; bodies use other codes.
+constexpr int kCannotDropRoot = 2;
+
+// Root reads, writes and renames past permissions, so as root `body` runs in a forked child as an
+// unprivileged user. Returns body's result (or kCannotDropRoot).
+template <class F>
+int RunUnprivileged(F body) {
+  if (::geteuid() != 0) return body();
+  return RunInChild([&]() -> int { return ::setuid(65534) != 0 ? kCannotDropRoot : body(); });
+}
+
+// Takes every write permission away from `folder`.
+void MakeReadOnly(const fs::path& folder) {
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Atomic files
 
@@ -164,18 +181,15 @@ TEST(AtomicFileTest, WriteIntoReadOnlyFolderFailsAndKeepsOldFile) {
   const fs::path folder = dir / "locked";
   fs::create_directory(folder);
   Write(folder / "file", "old");
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  MakeReadOnly(folder);
 
-  // Root writes through folder permissions, so as root the attempt runs as an unprivileged user.
   auto attempt = [&]() -> int {
-    if (::geteuid() == 0 && ::setuid(65534) != 0) return 2;
     Status written = WriteFileAtomic(folder / "file", "new");
     if (written.ok() || written.error().code != "storage.write_failed") return 1;
     return 0;
   };
-  const int outcome = ::geteuid() == 0 ? RunInChild(attempt) : attempt();
-  if (outcome == 2) GTEST_SKIP() << "cannot drop root privileges here";
+  const int outcome = RunUnprivileged(attempt);
+  if (outcome == kCannotDropRoot) GTEST_SKIP() << "cannot drop root privileges here";
   EXPECT_EQ(outcome, 0);
   EXPECT_EQ(Read(folder / "file"), "old");
   EXPECT_EQ(Listing(folder), std::set<std::string>{"file"});
@@ -475,12 +489,9 @@ TEST(PreferenceStoreTest, CorruptFileThatCannotBeMovedAsideIsNeverWrittenOver) {
   const fs::path folder = dir / "locked";
   fs::create_directory(folder);
   Write(folder / "prefs.json", "{broken");
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  MakeReadOnly(folder);
 
-  // Root renames through folder permissions, so as root the attempt runs as an unprivileged user.
   auto attempt = [&]() -> int {
-    if (::geteuid() == 0 && ::setuid(65534) != 0) return 2;
     LogCapture log;
     PreferenceStore prefs(folder / "prefs.json");
     Status loaded = prefs.Load();
@@ -492,8 +503,8 @@ TEST(PreferenceStoreTest, CorruptFileThatCannotBeMovedAsideIsNeverWrittenOver) {
     if (saved.ok() || saved.error().code != "prefs.write_failed") return 13;  // refused, not attempted
     return 0;
   };
-  const int outcome = ::geteuid() == 0 ? RunInChild(attempt) : attempt();
-  if (outcome == 2) GTEST_SKIP() << "cannot drop root privileges here";
+  const int outcome = RunUnprivileged(attempt);
+  if (outcome == kCannotDropRoot) GTEST_SKIP() << "cannot drop root privileges here";
   EXPECT_EQ(outcome, 0);
   EXPECT_EQ(Read(folder / "prefs.json"), "{broken");
   EXPECT_EQ(Listing(folder), std::set<std::string>{"prefs.json"});
@@ -507,7 +518,6 @@ TEST(PreferenceStoreTest, UnreadableFileIsKeptAndNeverSavedOver) {
   Write(file, R"({"values":{"level":{"t":"int","v":7}},"version":1})");
   fs::permissions(file, fs::perms::none);
   auto attempt = [&]() -> int {
-    if (::geteuid() == 0 && ::setuid(65534) != 0) return 2;
     LogCapture log;
     PreferenceStore prefs(file);
     Status loaded = prefs.Load();
@@ -517,9 +527,9 @@ TEST(PreferenceStoreTest, UnreadableFileIsKeptAndNeverSavedOver) {
     if (prefs.GetInt("level") != 0) return 12;
     return 0;
   };
-  const int outcome = ::geteuid() == 0 ? RunInChild(attempt) : attempt();
+  const int outcome = RunUnprivileged(attempt);
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-  if (outcome == 2) GTEST_SKIP() << "cannot drop root privileges here";
+  if (outcome == kCannotDropRoot) GTEST_SKIP() << "cannot drop root privileges here";
   EXPECT_EQ(outcome, 0);
   EXPECT_EQ(Read(file), R"({"values":{"level":{"t":"int","v":7}},"version":1})");
   EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"prefs.json"});

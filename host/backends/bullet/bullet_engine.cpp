@@ -146,11 +146,7 @@ void Engine::DestroyCollider(ColliderState* s) {
   GridRemove(*s);
   if (s->body != nullptr) DetachCollider(*s);
   Unwatch(*s);
-  if (s->inBroadphase) {
-    broadphase.destroyProxy(s->object.getBroadphaseHandle(), &dispatcher);
-    s->object.setBroadphaseHandle(nullptr);
-    s->inBroadphase = false;
-  }
+  RemoveProxy(*s);
   s->collider->SetState(nullptr);
   const int i = s->index;
   colliders[i] = std::move(colliders.back());
@@ -245,8 +241,7 @@ void Engine::RebuildShape(ColliderState& s) {
     UpdateBodyMass(b);
     if (b.inWorld) {
       dynamics.updateSingleAabb(b.rigid.get());
-      broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(b.rigid->getBroadphaseHandle(),
-                                                                                  &dispatcher);
+      DropPairs(b.rigid->getBroadphaseHandle());
       repairPending = true;
     }
     return;
@@ -254,9 +249,7 @@ void Engine::RebuildShape(ColliderState& s) {
   s.shape = std::move(shape);
   s.object.setCollisionShape(s.shape.get());
   if (s.inBroadphase) {
-    // Cached collision algorithms know the old shape.
-    broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(s.object.getBroadphaseHandle(),
-                                                                                &dispatcher);
+    DropPairs(s.object.getBroadphaseHandle());
     repairPending = true;
     s.stamp = ~0ULL;
     PlaceCollider(s);
@@ -381,6 +374,17 @@ void Engine::Unwatch(ColliderState& s) {
   s.watchIndex = -1;
 }
 
+void Engine::RemoveProxy(ColliderState& s) {
+  if (!s.inBroadphase) return;
+  broadphase.destroyProxy(s.object.getBroadphaseHandle(), &dispatcher);
+  s.object.setBroadphaseHandle(nullptr);
+  s.inBroadphase = false;
+}
+
+void Engine::DropPairs(btBroadphaseProxy* proxy) {
+  broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+}
+
 void Engine::Forget(ColliderState* s) {
   for (auto& o : previous) {
     if (o.a == s || o.b == s) o.a = o.b = nullptr;
@@ -496,11 +500,7 @@ void Engine::AttachCollider(BodyState& b, ColliderState& s) {
   Forget(&s);
   Unwatch(s);
   GridRemove(s);
-  if (s.inBroadphase) {
-    broadphase.destroyProxy(s.object.getBroadphaseHandle(), &dispatcher);
-    s.object.setBroadphaseHandle(nullptr);
-    s.inBroadphase = false;
-  }
+  RemoveProxy(s);
   s.body = &b;
   s.ownerBody = nullptr;
   b.collider = &s;
@@ -511,8 +511,7 @@ void Engine::AttachCollider(BodyState& b, ColliderState& s) {
   UpdateBodyFlags(b);
   if (b.inWorld) {
     dynamics.updateSingleAabb(b.rigid.get());
-    broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(b.rigid->getBroadphaseHandle(),
-                                                                                &dispatcher);
+    DropPairs(b.rigid->getBroadphaseHandle());
   }
   UpdateBodyGroup(b);
 }
@@ -526,10 +525,7 @@ void Engine::DetachCollider(ColliderState& s) {
   b.rigid->setUserPointer(nullptr);
   s.body = nullptr;
   UpdateBodyGroup(b);
-  if (b.inWorld) {
-    broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(b.rigid->getBroadphaseHandle(),
-                                                                                &dispatcher);
-  }
+  if (b.inWorld) DropPairs(b.rigid->getBroadphaseHandle());
   UpdateBodyMass(b);
   s.object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                              (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
@@ -602,17 +598,20 @@ void Engine::UpdateBodyFlags(BodyState& b) {
 }
 
 void Engine::TeleportBody(BodyState& b, const Vector3& p, const Quaternion& q) {
+  PlaceBody(b, btTransform(ToBt(q), ToBt(p)));
+  b.transform->SetPositionAndRotation(p, q);
+  b.stamp = b.transform->changeStamp();
+  SyncFollowers();
+}
+
+void Engine::PlaceBody(BodyState& b, const btTransform& pose) {
   btRigidBody* r = b.rigid.get();
-  const btTransform pose(ToBt(q), ToBt(p));
   r->setWorldTransform(pose);
   if (!b.rigidbody->isKinematic()) {
     r->setInterpolationWorldTransform(pose);
     r->activate(true);
   }
-  b.transform->SetPositionAndRotation(p, q);
-  b.stamp = b.transform->changeStamp();
   if (b.inWorld) dynamics.updateSingleAabb(r);
-  SyncFollowers();
 }
 
 // ---- the step ----
@@ -622,14 +621,7 @@ void Engine::SyncIn() {
     BodyState& b = *owned;
     if (!b.inWorld || b.transform->changeStamp() == b.stamp) continue;
     if (b.collider != nullptr && !SameScale(b.transform->lossyScale(), b.collider->scale)) RebuildShape(*b.collider);
-    btRigidBody* r = b.rigid.get();
-    const btTransform pose(ToBt(b.transform->rotation()), ToBt(b.transform->position()));
-    r->setWorldTransform(pose);
-    if (!b.rigidbody->isKinematic()) {
-      r->setInterpolationWorldTransform(pose);
-      r->activate(true);
-    }
-    dynamics.updateSingleAabb(r);
+    PlaceBody(b, btTransform(ToBt(b.transform->rotation()), ToBt(b.transform->position())));
     b.stamp = b.transform->changeStamp();
   }
   PlaceMoved(watched);
@@ -770,36 +762,18 @@ void SendToComponents(GameObject& go, const Overlap& pair, Hook hook) {
   }
 }
 
+// The hooks of each event kind, indexed by Engine::Event::Kind (Enter, Stay, Exit).
+constexpr void (Component::*kTriggerHooks[])(Collider&) = {&Component::OnTriggerEnter, &Component::OnTriggerStay,
+                                                           &Component::OnTriggerExit};
+constexpr void (Component::*kCollisionHooks[])(const Collision&) = {
+    &Component::OnCollisionEnter, &Component::OnCollisionStay, &Component::OnCollisionExit};
+
 void SendTrigger(GameObject& go, const Overlap& pair, Engine::Event::Kind kind, Collider& other) {
-  SendToComponents(go, pair, [&](Component& c) {
-    switch (kind) {
-      case Engine::Event::Enter:
-        c.OnTriggerEnter(other);
-        break;
-      case Engine::Event::Stay:
-        c.OnTriggerStay(other);
-        break;
-      case Engine::Event::Exit:
-        c.OnTriggerExit(other);
-        break;
-    }
-  });
+  SendToComponents(go, pair, [&](Component& c) { (c.*kTriggerHooks[kind])(other); });
 }
 
 void SendCollision(GameObject& go, const Overlap& pair, Engine::Event::Kind kind, const Collision& record) {
-  SendToComponents(go, pair, [&](Component& c) {
-    switch (kind) {
-      case Engine::Event::Enter:
-        c.OnCollisionEnter(record);
-        break;
-      case Engine::Event::Stay:
-        c.OnCollisionStay(record);
-        break;
-      case Engine::Event::Exit:
-        c.OnCollisionExit(record);
-        break;
-    }
-  });
+  SendToComponents(go, pair, [&](Component& c) { (c.*kCollisionHooks[kind])(record); });
 }
 
 Vector3 VelocityOf(const ColliderState& s) {
@@ -1137,7 +1111,7 @@ bool Engine::Raycast(const Vector3& origin, const Vector3& direction, float maxD
     ColliderState* s = b->collider;
     if (s == nullptr || !b->inWorld) continue;
     const btBroadphaseProxy* p = b->rigid->getBroadphaseHandle();
-    q.Bounded(*s, p->m_aabbMin, p->m_aabbMax, b->rigid->getWorldTransform() * s->centerOffset);
+    q.Bounded(*s, p->m_aabbMin, p->m_aabbMax, s->WorldTransform());
   }
   for (auto& w : followers) {
     const btBroadphaseProxy* p = w.state->object.getBroadphaseHandle();
@@ -1177,10 +1151,9 @@ void Engine::Draw(PhysicsDebugDraw& draw) const {
   for (const auto& owned : colliders) {
     const ColliderState& s = *owned;
     if (!Live(s)) continue;
-    const btCollisionObject* obj = s.body != nullptr ? s.body->rigid.get() : &s.object;
     const btTransform w = s.WorldTransform();
     Color color = s.trigger ? Color{1, 0.9f, 0.1f, 1} : Color{0.2f, 1, 0.3f, 1};
-    if (s.body != nullptr && !obj->isActive()) color = Color{0.5f, 0.5f, 0.5f, 1};
+    if (s.body != nullptr && !s.body->rigid->isActive()) color = Color{0.5f, 0.5f, 0.5f, 1};
     auto line = [&](const btVector3& a, const btVector3& b) { draw.DrawLine(FromBt(w * a), FromBt(w * b), color); };
     if (s.kind == ShapeKind::Box) {
       const btVector3& h = s.halfExtents;

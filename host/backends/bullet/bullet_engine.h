@@ -184,6 +184,10 @@ struct Engine {
   void RebuildShape(ColliderState& s);
   // Places a static or follower collider where its transform is now.
   void PlaceCollider(ColliderState& s);
+  // Takes the collider's own object out of the broadphase, if it is there.
+  void RemoveProxy(ColliderState& s);
+  // Drops the proxy's cached pairs: their collision algorithms know the old shape or owner.
+  void DropPairs(btBroadphaseProxy* proxy);
 
   // Bodies.
   void AdoptStaticColliders(Rigidbody& rb);
@@ -199,6 +203,8 @@ struct Engine {
   void UpdateBodyGroup(BodyState& b);
   void ChooseBodyShape(BodyState& b);
   void TeleportBody(BodyState& b, const Vector3& p, const Quaternion& q);
+  // Puts the rigid body at `pose` (a dynamic one also starts its next step's motion there).
+  void PlaceBody(BodyState& b, const btTransform& pose);
 
   // Step parts.
   void SyncIn();

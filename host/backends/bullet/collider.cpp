@@ -31,12 +31,9 @@ Rigidbody* Collider::attachedRigidbody() const {
 void Collider::GetBounds(Vector3& min, Vector3& max) const {
   min = max = Vector3::Zero();
   if (state_ == nullptr) return;
-  btCollisionObject* o = state_->Object();
   btVector3 mn;
   btVector3 mx;
-  const btTransform w =
-      state_->body != nullptr ? o->getWorldTransform() * state_->centerOffset : o->getWorldTransform();
-  state_->shape->getAabb(w, mn, mx);
+  state_->shape->getAabb(state_->WorldTransform(), mn, mx);
   min = physics_detail::FromBt(mn);
   max = physics_detail::FromBt(mx);
 }

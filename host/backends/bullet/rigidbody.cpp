@@ -44,6 +44,12 @@ Status ReadConstraintName(const nlohmann::json& j, std::uint32_t& bits) {
   return field_detail::Fail("unknown rigid body constraint \"" + j.get<std::string>() + "\"");
 }
 
+// Bullet takes forces and impulses: the mass-free modes are those scaled by the body's mass.
+float MassScale(ForceMode mode, float mass) {
+  return mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange ? mass : 1.0f;
+}
+bool IsImpulse(ForceMode mode) { return mode == ForceMode::Impulse || mode == ForceMode::VelocityChange; }
+
 }  // namespace
 
 Status FieldTraits<RigidbodyConstraints>::Read(RigidbodyConstraints& v, const nlohmann::json& j, ReadContext&) {
@@ -139,20 +145,11 @@ void Rigidbody::SetAngularVelocity(const Vector3& degreesPerSecond) {
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   if (state_ == nullptr || isKinematic_) return;
   btRigidBody* r = state_->rigid.get();
-  const btVector3 f = ToBt(force);
-  switch (mode) {
-    case ForceMode::Force:
-      r->applyCentralForce(f);
-      break;
-    case ForceMode::Acceleration:
-      r->applyCentralForce(f * mass_);
-      break;
-    case ForceMode::Impulse:
-      r->applyCentralImpulse(f);
-      break;
-    case ForceMode::VelocityChange:
-      r->applyCentralImpulse(f * mass_);
-      break;
+  const btVector3 f = ToBt(force) * MassScale(mode, mass_);
+  if (IsImpulse(mode)) {
+    r->applyCentralImpulse(f);
+  } else {
+    r->applyCentralForce(f);
   }
   r->activate(true);
 }
@@ -160,21 +157,12 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceMode mode) {
   if (state_ == nullptr || isKinematic_) return;
   btRigidBody* r = state_->rigid.get();
-  const btVector3 f = ToBt(force);
+  const btVector3 f = ToBt(force) * MassScale(mode, mass_);
   const btVector3 rel = ToBt(worldPoint) - r->getCenterOfMassPosition();
-  switch (mode) {
-    case ForceMode::Force:
-      r->applyForce(f, rel);
-      break;
-    case ForceMode::Acceleration:
-      r->applyForce(f * mass_, rel);
-      break;
-    case ForceMode::Impulse:
-      r->applyImpulse(f, rel);
-      break;
-    case ForceMode::VelocityChange:
-      r->applyImpulse(f * mass_, rel);
-      break;
+  if (IsImpulse(mode)) {
+    r->applyImpulse(f, rel);
+  } else {
+    r->applyForce(f, rel);
   }
   r->activate(true);
 }

@@ -13,7 +13,6 @@ namespace host {
 
 namespace {
 
-constexpr std::string_view kAnyState = "Any";
 constexpr float kEmptyStateLength = 1.0f;  // seconds a state without a clip counts as
 constexpr int kMaxLoopsPerStep = 1000;     // bounds the event walk of one huge step
 
@@ -90,8 +89,8 @@ void Animator::ResolveIndices() {
     stateSpeedParams_.push_back(st.speedParameter.empty() ? -1 : active_->FindParameter(st.speedParameter));
   }
   for (const AnimatorTransition& t : active_->transitions) {
-    transitions_.push_back(
-        {t.from == kAnyState ? -1 : active_->FindState(t.from), active_->FindState(t.to), conditionParams_.size()});
+    transitions_.push_back({t.from == AnimatorController::kAnyState ? -1 : active_->FindState(t.from),
+                            active_->FindState(t.to), conditionParams_.size()});
     for (const AnimatorCondition& c : t.conditions) conditionParams_.push_back(active_->FindParameter(c.parameter));
   }
 }

@@ -5,10 +5,6 @@
 
 namespace host {
 
-namespace {
-constexpr std::string_view kAnyState = "Any";
-}
-
 void AnimatorController::Describe(TypeBuilder<AnimatorController>& t) {
   t.Field("parameters", &AnimatorController::parameters);
   t.Field("states", &AnimatorController::states);

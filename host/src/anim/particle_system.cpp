@@ -30,14 +30,12 @@ Color EvaluateGradient(const std::vector<ColorKey>& keys, float t) {
   return keys.back().color;
 }
 
-}  // namespace
-
-namespace {
 // Enabled particle systems of every world, in the order they were enabled. Main thread only.
 std::vector<ParticleSystem*>& Live() {
   static std::vector<ParticleSystem*> live;
   return live;
 }
+
 }  // namespace
 
 ParticleSystem::ParticleSystem() = default;

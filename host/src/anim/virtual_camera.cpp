@@ -90,9 +90,6 @@ VirtualCamera* VirtualCamera::Highest(const World& world) {
       v->seenPriority_ = v->priority;
       v->stamp_ = NextStamp();
     }
-  }
-  for (VirtualCamera* v : Live()) {
-    if (&v->world() != &world || !v->isLive()) continue;
     if (best == nullptr || v->priority > best->priority ||
         (v->priority == best->priority && v->stamp_ > best->stamp_)) {
       best = v;

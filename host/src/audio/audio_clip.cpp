@@ -6,14 +6,19 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "host/core/log.h"
+#include "host/storage/atomic_file.h"
 #include "host/storage/resources.h"
 
 namespace host {
 namespace {
+
+// The little-endian 32-bit value at `p` (four readable bytes).
+std::uint32_t LoadU32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
 
 // Little-endian readers over a bounds-checked view: every read checks what is left first.
 class ByteReader {
@@ -34,8 +39,7 @@ class ByteReader {
   }
   bool U32(std::uint32_t& v) {
     if (left() < 4) return false;
-    v = static_cast<std::uint32_t>(b_[pos_]) | (static_cast<std::uint32_t>(b_[pos_ + 1]) << 8) |
-        (static_cast<std::uint32_t>(b_[pos_ + 2]) << 16) | (static_cast<std::uint32_t>(b_[pos_ + 3]) << 24);
+    v = LoadU32(b_.data() + pos_);
     pos_ += 4;
     return true;
   }
@@ -58,9 +62,7 @@ Error Bad(const std::string& name, std::string_view what) {
 
 float DecodeSample(const std::uint8_t* p, int bits, bool isFloat) {
   if (isFloat) {
-    std::uint32_t u = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                      (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-    const float f = std::bit_cast<float>(u);
+    const float f = std::bit_cast<float>(LoadU32(p));
     return std::isfinite(f) ? std::clamp(f, -1.0f, 1.0f) : 0.0f;
   }
   switch (bits) {
@@ -73,11 +75,8 @@ float DecodeSample(const std::uint8_t* p, int bits, bool isFloat) {
       if ((v & 0x800000) != 0) v -= 0x1000000;
       return static_cast<float>(v) / 8388608.0f;
     }
-    default: {
-      const auto u = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                     (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-      return static_cast<float>(static_cast<double>(static_cast<std::int32_t>(u)) / 2147483648.0);
-    }
+    default:
+      return static_cast<float>(static_cast<double>(static_cast<std::int32_t>(LoadU32(p))) / 2147483648.0);
   }
 }
 
@@ -167,10 +166,10 @@ Status AudioClip::ReadFile(const std::filesystem::path& contentRoot) {
     return Status::Fail("audio.clip_invalid",
                         fmt::format("field 'file': \"{}\" must be a relative path inside the content folder", file));
   }
-  std::ifstream in(contentRoot / file, std::ios::binary);
-  if (!in) return Status::Fail("audio.clip_invalid", fmt::format("field 'file': cannot read \"{}\"", file));
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto parsed = FromWav(bytes, file);
+  const Result<std::string> bytes = ReadWholeFile(contentRoot / file);
+  if (!bytes) return Status::Fail("audio.clip_invalid", fmt::format("field 'file': cannot read \"{}\"", file));
+  const std::string& b = bytes.value();
+  auto parsed = FromWav(std::span(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()), file);
   if (!parsed) return Status::Fail("audio.clip_invalid", "field 'file': " + parsed.error().message);
   AudioClip& p = *parsed.value();
   samples_ = std::move(p.samples_);

@@ -9,7 +9,6 @@ namespace host {
 void AudioSource::Awake() {
   system_ = world().GetService<AudioSystem>();
   loader_ = world().GetService<ContentLoader>();
-  awoken_ = true;
 }
 
 void AudioSource::OnEnable() {

@@ -7,6 +7,16 @@
 
 namespace host {
 
+namespace {
+// False, with an error logged, for an index past the last source.
+bool HasSource(const ParentConstraint& c, std::size_t index) {
+  if (index < c.sources.size()) return true;
+  Log::Error("physics.constraint_index: source {} of {} is out of range ({} sources)", index, c.gameObject().name(),
+             c.sources.size());
+  return false;
+}
+}  // namespace
+
 std::size_t ParentConstraint::AddSource(const Source& source) {
   sources.push_back(source.sourceTransform);
   sourceWeights.resize(sources.size(), 1.0f);
@@ -19,11 +29,7 @@ std::size_t ParentConstraint::AddSource(const Source& source) {
 }
 
 void ParentConstraint::RemoveSource(std::size_t index) {
-  if (index >= sources.size()) {
-    Log::Error("physics.constraint_index: source {} of {} is out of range ({} sources)", index, gameObject().name(),
-               sources.size());
-    return;
-  }
+  if (!HasSource(*this, index)) return;
   const auto at = static_cast<std::ptrdiff_t>(index);
   sources.erase(sources.begin() + at);
   if (index < sourceWeights.size()) sourceWeights.erase(sourceWeights.begin() + at);
@@ -32,20 +38,12 @@ void ParentConstraint::RemoveSource(std::size_t index) {
 }
 
 ParentConstraint::Source ParentConstraint::GetSource(std::size_t index) const {
-  if (index >= sources.size()) {
-    Log::Error("physics.constraint_index: source {} of {} is out of range ({} sources)", index, gameObject().name(),
-               sources.size());
-    return {};
-  }
+  if (!HasSource(*this, index)) return {};
   return {sources[index], index < sourceWeights.size() ? sourceWeights[index] : 1.0f};
 }
 
 void ParentConstraint::SetSource(std::size_t index, const Source& source) {
-  if (index >= sources.size()) {
-    Log::Error("physics.constraint_index: source {} of {} is out of range ({} sources)", index, gameObject().name(),
-               sources.size());
-    return;
-  }
+  if (!HasSource(*this, index)) return;
   sources[index] = source.sourceTransform;
   if (sourceWeights.size() < sources.size()) sourceWeights.resize(sources.size(), 1.0f);
   sourceWeights[index] = source.weight;

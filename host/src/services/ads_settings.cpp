@@ -2,11 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <sstream>
+#include <string>
+
+#include "host/storage/atomic_file.h"
 
 namespace host {
 
@@ -113,12 +114,9 @@ Result<AdsSettings> ParseAdsSettings(std::string_view json, std::string_view fil
 }
 
 Result<AdsSettings> LoadAdsSettings(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Error{"ads.settings", fmt::format("ads.settings: {}: cannot be read", file.string())};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return Error{"ads.settings", fmt::format("ads.settings: {}: cannot be read", file.string())};
-  return ParseAdsSettings(text.str(), file.string());
+  const Result<std::string> text = ReadWholeFile(file);
+  if (!text) return Error{"ads.settings", fmt::format("ads.settings: {}: cannot be read", file.string())};
+  return ParseAdsSettings(text.value(), file.string());
 }
 
 }  // namespace host

@@ -32,10 +32,12 @@ void Image::Populate(GraphicDrawContext& ctx) const {
       uv = {0.0f, fromEnd ? 1.0f - f : 0.0f, 1.0f, f};
     }
   }
-  const Vector2 local[4] = {r.min(), {r.xMax(), r.yMin()}, r.max(), {r.xMin(), r.yMax()}};
+  Vector2 local[4];
+  r.GetCorners(local);
   Vector2 corners[4];
   LocalToScreen(local, corners);
-  const Vector2 uvs[4] = {uv.min(), {uv.xMax(), uv.yMin()}, uv.max(), {uv.xMin(), uv.yMax()}};
+  Vector2 uvs[4];
+  uv.GetCorners(uvs);
   Color c = drawColor();
   c.a *= ctx.alpha;
   ctx.list.AddQuad(corners, uvs, Color32(c), sprite.get(), ctx.clip);

@@ -13,11 +13,12 @@ void RawImage::Describe(TypeBuilder<RawImage>& t) {
 
 void RawImage::Populate(GraphicDrawContext& ctx) const {
   const Rect r = rectTransform()->rect();
-  const Vector2 local[4] = {r.min(), {r.xMax(), r.yMin()}, r.max(), {r.xMin(), r.yMax()}};
+  Vector2 local[4];
+  r.GetCorners(local);
   Vector2 corners[4];
   LocalToScreen(local, corners);
-  const Rect& u = uvRect;
-  const Vector2 uvs[4] = {u.min(), {u.xMax(), u.yMin()}, u.max(), {u.xMin(), u.yMax()}};
+  Vector2 uvs[4];
+  uvRect.GetCorners(uvs);
   Color c = drawColor();
   c.a *= ctx.alpha;
   ctx.list.AddQuad(corners, uvs, Color32(c), texture.get(), ctx.clip);

@@ -172,8 +172,8 @@ void RectTransform::LayoutSubtree() const {
 
 void RectTransform::GetWorldCorners(Vector2 (&out)[4]) const {
   ApplyLayout();
-  const Rect r = rect();
-  const Vector2 local[4] = {r.min(), {r.xMax(), r.yMin()}, r.max(), {r.xMin(), r.yMax()}};
+  Vector2 local[4];
+  rect().GetCorners(local);
   for (int i = 0; i < 4; ++i) out[i] = Xy(transform().TransformPoint({local[i].x, local[i].y, 0.0f}));
 }
 

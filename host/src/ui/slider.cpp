@@ -7,6 +7,14 @@
 
 namespace host {
 
+namespace {
+
+bool IsHorizontal(SliderDirection d) { return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft; }
+// The value grows towards the left or the bottom.
+bool IsReversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
+
+}  // namespace
+
 void Slider::Describe(TypeBuilder<Slider>& t) {
   t.Field("fillRect", &Slider::fillRect);
   t.Field("handleRect", &Slider::handleRect);
@@ -37,8 +45,8 @@ void Slider::SetValueWithoutNotify(float value) {
 
 void Slider::UpdateVisuals() {
   const float v = value_;
-  const bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
-  const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  const bool horizontal = IsHorizontal(direction);
+  const bool reversed = IsReversed(direction);
   if (RectTransform* fill = fillRect.Get(); fill != nullptr) {
     Vector2 lo{0.0f, 0.0f};
     Vector2 hi{1.0f, 1.0f};
@@ -68,8 +76,8 @@ void Slider::SetFromPointer(Vector2 screenPoint) {
   if (area == nullptr) return;
   const Rect r = area->rect();
   const Vector2 local = area->ScreenToLocalPoint(screenPoint);
-  const bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
-  const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  const bool horizontal = IsHorizontal(direction);
+  const bool reversed = IsReversed(direction);
   const float extent = horizontal ? r.width : r.height;
   if (extent <= 0.0f) return;
   float t = horizontal ? (local.x - r.x) / extent : (local.y - r.y) / extent;

@@ -34,13 +34,17 @@ const std::vector<TextLine>& Text::Lines() const {
   static const std::vector<TextLine> kNone;
   const std::shared_ptr<Font> f = GetFont();
   if (!f || fontSize <= 0.0f) return kNone;
+  return LinesIn(*f);
+}
+
+const std::vector<TextLine>& Text::LinesIn(const Font& f) const {
   const RectTransform* rt = rectTransform();
   const float width = wrap && rt != nullptr ? rt->rect().width : 0.0f;
   // A zero-width rectangle would put every character on a line of its own; treat it as unwrapped.
   const float w = width > 0.0f ? width : 0.0f;
   LayoutCache& c = cache_;
   if (c.width != w || c.fontSize != fontSize || c.text != text || c.font != font) {
-    c.lines = f->WrapLines(text, fontSize, w);
+    c.lines = f.WrapLines(text, fontSize, w);
     c.text = text;
     c.font = font;
     c.fontSize = fontSize;
@@ -52,7 +56,7 @@ const std::vector<TextLine>& Text::Lines() const {
 Vector2 Text::preferredSize() const {
   const std::shared_ptr<Font> f = GetFont();
   if (!f || fontSize <= 0.0f) return {};
-  const std::vector<TextLine>& lines = Lines();
+  const std::vector<TextLine>& lines = LinesIn(*f);
   float w = 0.0f;
   for (const TextLine& l : lines) w = std::max(w, l.width);
   const float h = f->Ascent(fontSize) - f->Descent(fontSize) +
@@ -65,7 +69,7 @@ void Text::Populate(GraphicDrawContext& ctx) const {
   const std::shared_ptr<Font> f = GetFont();
   if (!f) return;
   const Rect r = rectTransform()->rect();
-  const std::vector<TextLine>& lines = Lines();
+  const std::vector<TextLine>& lines = LinesIn(*f);
   // Rasterise at the size the text covers on screen, then scale quads back to canvas units.
   const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * ctx.pixelsPerUnit)));
   const float k = fontSize / static_cast<float>(pixelSize);

@@ -1,12 +1,10 @@
 // A steady-state physics step, with its casts and notifications, allocates nothing.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "host/physics/collider.h"
 #include "host/physics/physics_module.h"
 #include "host/physics/physics_world.h"
@@ -14,36 +12,8 @@
 #include "host/scene/world.h"
 #include "host_backends/bullet_probe.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-
-void* CountedAlloc(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size);
-}
-void CountedFree(void* p) { std::free(p); }
-}  // namespace
-
-// Every allocation of this test program is counted (Bullet's own go through CountedAlloc). Plain
-// and nothrow forms are all replaced, so every delete meets the allocator of its new.
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
+// Every allocation of this test program is counted (alloc_counter.cpp replaces operator new, and
+// Bullet's own allocations go through alloc_counter::CountedAlloc).
 namespace host {
 namespace {
 
@@ -58,7 +28,7 @@ class Counter : public Component {
 };
 
 TEST(PhysicsAllocation, SteadyStepsAndCastsAllocateNothing) {
-  bullet_probe::SetAllocator(CountedAlloc, CountedFree);
+  bullet_probe::SetAllocator(alloc_counter::CountedAlloc, alloc_counter::CountedFree);
   RegisterPhysicsTypes();
   PhysicsWorld physics;
   World world;
@@ -113,13 +83,13 @@ TEST(PhysicsAllocation, SteadyStepsAndCastsAllocateNothing) {
   for (int i = 0; i < 50; ++i) cells[static_cast<std::size_t>(i * 7)]->SetEnabled(true);
   oneStep();
 
-  const long before = gAllocations.load();
+  const long before = alloc_counter::gAllocations.load();
   for (int i = 0; i < 300; ++i) oneStep();
   for (int i = 0; i < 50; ++i) cells[static_cast<std::size_t>(i * 7)]->SetEnabled(false);
   oneStep();
   for (int i = 0; i < 50; ++i) cells[static_cast<std::size_t>(i * 7)]->SetEnabled(true);
   oneStep();
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(alloc_counter::gAllocations.load() - before, 0);
   EXPECT_GT(hits, 300 * 20);
   EXPECT_GT(counter->events, 0);
   physics.Detach();

@@ -158,6 +158,7 @@ struct Batch {
   Mesh* mesh = nullptr;
   Material* material = nullptr;
   std::vector<Matrix4x4> models;
+  std::size_t firstInstance = 0;  // its first matrix in instanceVbo, set by UploadInstances
 };
 
 // Batches keyed by what they draw; cleared every frame but keeping their storage.
@@ -204,6 +205,49 @@ struct DynamicDraw {
   std::size_t first, count;
 };
 
+// A vertex array over a vertex and an index buffer that are refilled every frame. V holds
+// `position` (2 or 3 floats), `uv` and a Color32 `color`.
+struct StreamBuffers {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+
+  template <class V>
+  void Create() {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    const auto stride = static_cast<GLsizei>(sizeof(V));
+    const auto positionSize = static_cast<GLint>(sizeof(V::position) / sizeof(float));
+    glEnableVertexAttribArray(kLocPosition);
+    glVertexAttribPointer(kLocPosition, positionSize, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(V, position)));
+    glEnableVertexAttribArray(kLocUv);
+    glVertexAttribPointer(kLocUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(V, uv)));
+    glEnableVertexAttribArray(kLocColor);
+    glVertexAttribPointer(kLocColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(V, color)));
+    glBindVertexArray(0);
+  }
+  // Replaces both buffers' contents and leaves the vertex array bound for the draws.
+  template <class V>
+  void Upload(const std::vector<V>& vertices, const std::vector<std::uint32_t>& indices) const {
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(V)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STREAM_DRAW);
+  }
+  void Free() const {
+    const GLuint buffers[] = {vbo, ibo};
+    glDeleteBuffers(2, buffers);
+    glDeleteVertexArrays(1, &vao);
+  }
+};
+
 }  // namespace
 
 struct GlesRenderer::Impl {
@@ -211,8 +255,8 @@ struct GlesRenderer::Impl {
   RenderScene& scene;
   Program lit, depth, unlit, overlay;
   GLuint instanceVbo = 0;
-  GLuint dynamicVao = 0, dynamicVbo = 0, dynamicIbo = 0;
-  GLuint overlayVao = 0, overlayVbo = 0, overlayIbo = 0;
+  StreamBuffers dynamicBuffers;  // lines and particles (LineVertex)
+  StreamBuffers overlayBuffers;  // the overlay (OverlayVertex)
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 2048;
   int shadowTexSize = 0;
@@ -241,17 +285,16 @@ struct GlesRenderer::Impl {
   ~Impl() {
     for (auto& [k, m] : meshes) FreeMesh(m);
     for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
-    const GLuint buffers[] = {instanceVbo, dynamicVbo, dynamicIbo, overlayVbo, overlayIbo};
-    glDeleteBuffers(5, buffers);
-    const GLuint vaos[] = {dynamicVao, overlayVao};
-    glDeleteVertexArrays(2, vaos);
+    glDeleteBuffers(1, &instanceVbo);
+    dynamicBuffers.Free();
+    overlayBuffers.Free();
     glDeleteTextures(1, &whiteTex);
     glDeleteTextures(1, &shadowTex);
     glDeleteFramebuffers(1, &shadowFbo);
     for (Program* p : {&lit, &depth, &unlit, &overlay}) glDeleteProgram(p->id);
   }
 
-  static void FreeMesh(GpuMesh& m) {
+  static void FreeMesh(const GpuMesh& m) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
@@ -352,22 +395,16 @@ struct GlesRenderer::Impl {
 
   // Drops GPU copies of meshes and textures that no longer exist.
   void Purge() {
-    for (auto it = meshes.begin(); it != meshes.end();) {
-      if (!it->second.source) {
-        FreeMesh(it->second);
-        it = meshes.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    for (auto it = textures.begin(); it != textures.end();) {
-      if (!it->second.source) {
-        glDeleteTextures(1, &it->second.id);
-        it = textures.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    std::erase_if(meshes, [](const auto& entry) {
+      if (entry.second.source) return false;
+      FreeMesh(entry.second);
+      return true;
+    });
+    std::erase_if(textures, [](const auto& entry) {
+      if (entry.second.source) return false;
+      glDeleteTextures(1, &entry.second.id);
+      return true;
+    });
   }
 
   // Binds the per-instance model matrices starting at `firstMatrix` of instanceVbo.
@@ -387,8 +424,8 @@ struct GlesRenderer::Impl {
     }
   }
 
-  void SetMaterial(Program& p, const Material& m, GLenum unit0 = GL_TEXTURE0) {
-    glActiveTexture(unit0);
+  void SetMaterial(Program& p, const Material& m) {
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureId(m.baseMap.get()));
     glUniform1i(p.U("uBaseMap"), 0);
     glUniform4f(p.U("uBaseColor"), m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a);
@@ -400,26 +437,25 @@ struct GlesRenderer::Impl {
     }
   }
 
-  // Uploads every batch's matrices into instanceVbo; returns each batch's first matrix.
-  std::vector<std::size_t> UploadInstances(const BatchSet& set) {
-    std::vector<std::size_t> first(set.used);
+  // Uploads every batch's matrices into instanceVbo and notes where each batch's matrices begin.
+  void UploadInstances(BatchSet& set) {
     instanceData.clear();
     std::size_t count = 0;
     for (std::size_t i = 0; i < set.used; ++i) {
-      first[i] = count;
-      for (const Matrix4x4& m : set.batches[i].models) instanceData.insert(instanceData.end(), m.m, m.m + 16);
-      count += set.batches[i].models.size();
+      Batch& b = set.batches[i];
+      b.firstInstance = count;
+      for (const Matrix4x4& m : b.models) instanceData.insert(instanceData.end(), m.m, m.m + 16);
+      count += b.models.size();
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)), nullptr,
                  GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
                     instanceData.data());
-    return first;
   }
 
   void DrawBatches(BatchSet& set, Program& p, bool instancing, bool materials, RenderStats& stats, int& drawCounter) {
-    const auto first = instancing ? UploadInstances(set) : std::vector<std::size_t>{};
+    if (instancing) UploadInstances(set);
     for (std::size_t i = 0; i < set.used; ++i) {
       Batch& b = set.batches[i];
       GpuMesh* g = Upload(*b.mesh);
@@ -435,7 +471,7 @@ struct GlesRenderer::Impl {
       const void* offset = reinterpret_cast<const void*>(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t));
       if (instancing) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        BindInstances(first[i]);
+        BindInstances(b.firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset,
                                 static_cast<GLsizei>(b.models.size()));
         ++drawCounter;
@@ -450,16 +486,6 @@ struct GlesRenderer::Impl {
       if (materials && !b.key.receiveShadows) glUniform1f(p.U("uShadowStrength"), currentShadowStrength);
     }
     glBindVertexArray(0);
-  }
-
-  void UploadDynamic(const std::vector<LineVertex>& vertices, const std::vector<std::uint32_t>& indices) {
-    glBindVertexArray(dynamicVao);
-    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(LineVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynamicIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                 indices.data(), GL_STREAM_DRAW);
   }
 };
 
@@ -476,40 +502,8 @@ Status GlesRenderer::Initialize() {
   if (Status s = r.unlit.Build(gles::kUnlitVertex, gles::kUnlitFragment, "unlit"); !s) return s;
   if (Status s = r.overlay.Build(gles::kOverlayVertex, gles::kOverlayFragment, "overlay"); !s) return s;
   glGenBuffers(1, &r.instanceVbo);
-  // Coloured vertices (lines, particles): position, uv, colour.
-  glGenVertexArrays(1, &r.dynamicVao);
-  glGenBuffers(1, &r.dynamicVbo);
-  glGenBuffers(1, &r.dynamicIbo);
-  glBindVertexArray(r.dynamicVao);
-  glBindBuffer(GL_ARRAY_BUFFER, r.dynamicVbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.dynamicIbo);
-  const auto stride = static_cast<GLsizei>(sizeof(LineVertex));
-  glEnableVertexAttribArray(kLocPosition);
-  glVertexAttribPointer(kLocPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(LineVertex, position)));
-  glEnableVertexAttribArray(kLocUv);
-  glVertexAttribPointer(kLocUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(LineVertex, uv)));
-  glEnableVertexAttribArray(kLocColor);
-  glVertexAttribPointer(kLocColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<const void*>(offsetof(LineVertex, color)));
-  // The overlay's vertices.
-  glGenVertexArrays(1, &r.overlayVao);
-  glGenBuffers(1, &r.overlayVbo);
-  glGenBuffers(1, &r.overlayIbo);
-  glBindVertexArray(r.overlayVao);
-  glBindBuffer(GL_ARRAY_BUFFER, r.overlayVbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.overlayIbo);
-  const auto ostride = static_cast<GLsizei>(sizeof(OverlayVertex));
-  glEnableVertexAttribArray(kLocPosition);
-  glVertexAttribPointer(kLocPosition, 2, GL_FLOAT, GL_FALSE, ostride,
-                        reinterpret_cast<const void*>(offsetof(OverlayVertex, position)));
-  glEnableVertexAttribArray(kLocUv);
-  glVertexAttribPointer(kLocUv, 2, GL_FLOAT, GL_FALSE, ostride,
-                        reinterpret_cast<const void*>(offsetof(OverlayVertex, uv)));
-  glEnableVertexAttribArray(kLocColor);
-  glVertexAttribPointer(kLocColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, ostride,
-                        reinterpret_cast<const void*>(offsetof(OverlayVertex, color)));
-  glBindVertexArray(0);
+  r.dynamicBuffers.Create<LineVertex>();
+  r.overlayBuffers.Create<OverlayVertex>();
   // Plain white for untextured materials.
   glGenTextures(1, &r.whiteTex);
   glBindTexture(GL_TEXTURE_2D, r.whiteTex);
@@ -680,9 +674,7 @@ void GlesRenderer::Render() {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, r.shadowTex);
     glUniform1i(lit.U("uShadowMap"), 1);
-    int mainDraws = 0;
-    r.DrawBatches(r.mainBatches, lit, instancing_, true, stats_, mainDraws);
-    stats_.drawCalls += mainDraws;
+    r.DrawBatches(r.mainBatches, lit, instancing_, true, stats_, stats_.drawCalls);
 
     // 3. Transparent meshes, back to front, without depth writes.
     std::sort(r.transparent.begin(), r.transparent.end(),
@@ -741,11 +733,10 @@ void GlesRenderer::Render() {
           {m, m == nullptr || m->baseMap == nullptr ? r.particleTexture.get() : nullptr, first, di.size() - first});
     }
     if (!draws.empty()) {
-      r.UploadDynamic(dv, di);
+      r.dynamicBuffers.Upload(dv, di);
       Program& u = r.unlit;
       glUseProgram(u.id);
       glUniformMatrix4fv(u.U("uViewProj"), 1, GL_FALSE, viewProj.m);
-      glDisable(GL_CULL_FACE);
       for (const DynamicDraw& d : draws) {
         static const Material kDefault;
         const Material& m = d.material != nullptr ? *d.material : kDefault;
@@ -774,13 +765,7 @@ void GlesRenderer::Render() {
     glUseProgram(o.id);
     glUniform2f(o.U("uScreenSize"), static_cast<float>(width), static_cast<float>(height));
     glUniform1i(o.U("uTexture"), 0);
-    glBindVertexArray(r.overlayVao);
-    glBindBuffer(GL_ARRAY_BUFFER, r.overlayVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.overlayList.vertices.size() * sizeof(OverlayVertex)),
-                 r.overlayList.vertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.overlayIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.overlayList.indices.size() * sizeof(std::uint32_t)),
-                 r.overlayList.indices.data(), GL_STREAM_DRAW);
+    r.overlayBuffers.Upload(r.overlayList.vertices, r.overlayList.indices);
     glActiveTexture(GL_TEXTURE0);
     for (const OverlayDrawCommand& c : r.overlayList.commands) {
       if (c.indexCount == 0) continue;

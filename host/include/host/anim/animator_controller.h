@@ -15,6 +15,7 @@
 // against `threshold`). A transition with no conditions must have an exit time.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/anim/animation_clip.h"
@@ -61,6 +62,9 @@ struct AnimatorTransition {
 
 class AnimatorController : public Asset {
  public:
+  // The `from` of a transition that is tried from every state; no state may take this name.
+  static constexpr std::string_view kAnyState = "Any";
+
   std::vector<AnimatorParameter> parameters;
   std::vector<AnimatorState> states;
   std::vector<AnimatorTransition> transitions;

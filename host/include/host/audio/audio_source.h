@@ -53,7 +53,6 @@ class AudioSource : public Component {
   bool Prepare(AudioClip& c);
   AudioSystem* system_ = nullptr;
   ContentLoader* loader_ = nullptr;
-  bool awoken_ = false;
 };
 
 }  // namespace host

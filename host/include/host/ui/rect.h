@@ -26,6 +26,13 @@ struct Rect {
   constexpr Vector2 max() const { return {x + width, y + height}; }
   constexpr Vector2 size() const { return {width, height}; }
   constexpr Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  // The four corners counter-clockwise from the lower left (the order quads are drawn in).
+  constexpr void GetCorners(Vector2 (&out)[4]) const {
+    out[0] = min();
+    out[1] = {xMax(), yMin()};
+    out[2] = max();
+    out[3] = {xMin(), yMax()};
+  }
   // Edges included, so neighbouring rectangles both claim a shared edge.
   constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
   constexpr bool operator==(const Rect& o) const { return min() == o.min() && size() == o.size(); }

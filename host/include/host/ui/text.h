@@ -60,6 +60,9 @@ class Text : public Graphic {
     float width = -1.0f;
     std::vector<TextLine> lines;
   };
+  // Lines() with the font already looked up.
+  const std::vector<TextLine>& LinesIn(const Font& f) const;
+
   UiSystem* ui_ = nullptr;
   mutable LayoutCache cache_;
 };

@@ -21,6 +21,7 @@
 
 #include <fmt/format.h>
 
+#include "common/temp_folder.h"
 #include "host/core/log.h"
 #include "host/storage/atomic_file.h"
 #include "host/storage/data_folder.h"
@@ -33,26 +34,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh folder per test, removed afterwards.
-class TempFolder {
+class TempFolder : public test::TempFolder {
  public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() / fmt::format("host-storage-{}-{}", ::getpid(), counter++);
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  fs::path path_;
+  TempFolder() : test::TempFolder("host-storage") {}
 };
 
 // Collects log lines while alive.

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "common/test_world.h"
 #include "host/app/command_line.h"
 #include "host/services/analytics_module.h"
@@ -31,22 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::LogCapture;
 
-class TempFolder {
+class TempFolder : public test::TempFolder {
  public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() / fmt::format("host-analytics-{}-{}", ::getpid(), counter++);
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+  TempFolder() : test::TempFolder("host-analytics") {}
 };
 
 std::vector<nlohmann::json> ReadLines(const fs::path& path) {

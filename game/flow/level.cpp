@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "game/flow/base.h"
 #include "game/flow/bonus_level.h"
 
 namespace {
@@ -27,8 +28,24 @@ bool Level::IsBonusLevel() {
 
 void Level::Awake() { instance_ = this; }
 
+// Not built yet: the zone sequence.
+void Level::Start() {}
+void Level::OnDestroy() {}
+void Level::NextZone() {}
+std::shared_ptr<host::Material> Level::GetZoneMaterial() const { return nullptr; }
+void Level::Describe(host::TypeBuilder<Level>& /*t*/) {}
+
+host::Ref<Base> Base::instance_;
+
+void BonusLevel::Awake() { Level::Awake(); }
+void BonusLevel::OnDestroy() { Level::OnDestroy(); }
+void BonusLevel::EnableTrigger() {}
+void BonusLevel::HandlePlayerEntered(host::Collider& /*other*/) {}
+void BonusLevel::Describe(host::TypeBuilder<BonusLevel>& /*t*/) {}
+
 void RegisterLevelTypes() {
   host::Types().Register<LevelController>("LevelController");  // returns the existing one when registered
   host::Types().Register<Level, LevelController>("Level");
   host::Types().Register<BonusLevel, Level>("BonusLevel");
+  host::Types().Register<Base>("Base");
 }

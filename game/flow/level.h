@@ -8,14 +8,29 @@
 // Subscribers that live as long as the game subscribe on creation and never unsubscribe; those
 // that live inside a level must unsubscribe when destroyed (the level object dies at every level
 // switch). Callbacks run synchronously inside the raise, in subscription order; main thread only.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "game/flow/level_controller.h"
 #include "host/content/type_registry.h"
 #include "host/core/event.h"
+#include "host/render/material.h"
+#include "host/render/virtual_camera.h"
 #include "host/scene/object.h"
 
+class StampingZone;
+
 // The level controller of every playable level (the state controller runs it like any other).
+// It enables its zones in play order: the first 0.1 s after its first frame, the next each time
+// a zone finishes; after the last it zooms out to winCam, raises OnFinished and ends 1 s later.
 class Level : public LevelController {
  public:
+  // Seconds of scaled time from the first frame to the first zone.
+  static constexpr float kFirstZoneDelay = 0.1f;
+  // Seconds of scaled time from OnFinished to EndLevel.
+  static constexpr float kEndDelay = 1.0f;
+
   // The running level has started; raised once per level, just before its first zone is enabled.
   static host::Event<> OnStarted;
   // A zone has just been enabled (the first one too): a new zone is active.
@@ -31,13 +46,32 @@ class Level : public LevelController {
   // specialisation of either class does not count), false when there is none.
   static bool IsBonusLevel();
 
+  // Design-time settings.
+  std::vector<host::Ref<StampingZone>> stampingZones;  // in play order
+  host::Ref<host::VirtualCamera> winCam;               // the zoomed-out view at the end
+  bool zoomOutWhenFinished = true;
+
+  // State: the zone enabled now; -1 before the first, the zone count after the last.
+  std::int32_t index = -1;
+
+  // The tile material of the zone enabled now. Valid between the first OnZoneFinished and the
+  // level's end; outside that it logs "level.no_zone" and returns nullptr.
+  std::shared_ptr<host::Material> GetZoneMaterial() const;
+
   // Creation: becomes the running level. Subclasses that override it call this first.
   void Awake() override;
+  // Listens to every zone's OnFinished and advances to the first zone 0.1 s later.
+  void Start() override;
+  void OnDestroy() override;
 
   // A playable level always ends as a win.
   bool IsVictory() override { return true; }
 
-  static void Describe(host::TypeBuilder<Level>& /*t*/) {}
+  static void Describe(host::TypeBuilder<Level>& t);
+
+ protected:
+  // Enables the next zone, or finishes the level after the last (callable by name).
+  void NextZone();
 
  private:
   static host::Ref<Level> instance_;

@@ -1,0 +1,25 @@
+#pragma once
+// StampingTrigger: the trigger volume over a stamping area. When the vehicle (admitted by the
+// relay's tag filter) enters, its StampersManager starts checking; when it leaves, it stops.
+#include "framework/utils/trigger_event.h"
+#include "host/content/type_registry.h"
+#include "host/physics/collider.h"
+#include "host/scene/component.h"
+#include "host/scene/object.h"
+
+class StampingTrigger : public host::Component {
+ public:
+  Orvane::TriggerEvent* trigger() const { return trigger_.Get(); }
+
+  // Finds the TriggerEvent on its own object and subscribes to its entered and exited events.
+  void Start() override;
+  void OnDestroy() override;
+
+  static void Describe(host::TypeBuilder<StampingTrigger>& t);
+
+ private:
+  void PlayerEntered(host::Collider& other);
+  void PlayerExited(host::Collider& other);
+
+  host::Ref<Orvane::TriggerEvent> trigger_;
+};

@@ -1,0 +1,7 @@
+#include "game/rig/vibrator.h"
+
+// Not built yet: every operation does nothing.
+
+void Vibrator::SetShaking(bool /*isShaking*/) {}
+void Vibrator::Update() {}
+void Vibrator::Describe(host::TypeBuilder<Vibrator>& /*t*/) {}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the vehicle's components (joystick, pointer projection, controller, billboard).
+void RegisterVehicleTypes();

@@ -1,5 +1,7 @@
 #include "game/flow/level.h"
 
+#include "game/rig/stamping_zone.h"
+
 #include <typeinfo>
 
 #include "game/flow/base.h"
@@ -33,7 +35,13 @@ void Level::Start() {}
 void Level::OnDestroy() {}
 void Level::NextZone() {}
 std::shared_ptr<host::Material> Level::GetZoneMaterial() const { return nullptr; }
-void Level::Describe(host::TypeBuilder<Level>& /*t*/) {}
+void Level::Describe(host::TypeBuilder<Level>& t) {
+  t.Field("stampingZones", &Level::stampingZones);
+  t.Field("winCam", &Level::winCam);
+  t.Field("zoomOutWhenFinished", &Level::zoomOutWhenFinished);
+  t.Call("NextZone", &Level::NextZone);
+  t.Call("EndLevel", &Level::EndLevel);
+}
 
 host::Ref<Base> Base::instance_;
 
@@ -41,7 +49,11 @@ void BonusLevel::Awake() { Level::Awake(); }
 void BonusLevel::OnDestroy() { Level::OnDestroy(); }
 void BonusLevel::EnableTrigger() {}
 void BonusLevel::HandlePlayerEntered(host::Collider& /*other*/) {}
-void BonusLevel::Describe(host::TypeBuilder<BonusLevel>& /*t*/) {}
+void BonusLevel::Describe(host::TypeBuilder<BonusLevel>& t) {
+  t.Field("cellsCount", &BonusLevel::cellsCount);
+  t.Field("finishTrigger", &BonusLevel::finishTrigger);
+  t.Call("EnableTrigger", &BonusLevel::EnableTrigger);
+}
 
 void RegisterLevelTypes() {
   host::Types().Register<LevelController>("LevelController");  // returns the existing one when registered

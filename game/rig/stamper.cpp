@@ -12,4 +12,9 @@ void Stamper::Awake() {}
 void Stamper::FixedUpdate() {}
 void Stamper::OnDestroy() {}
 void Stamper::CastRays() {}
-void Stamper::Describe(host::TypeBuilder<Stamper>& /*t*/) {}
+void Stamper::Describe(host::TypeBuilder<Stamper>& t) {
+  t.Field("tile", &Stamper::tile);
+  t.Field("centerRaySource", &Stamper::centerRaySource);
+  t.Field("frontRaySource", &Stamper::frontRaySource);
+  t.Field("layerMask", &Stamper::layerMask);
+}

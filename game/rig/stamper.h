@@ -26,7 +26,7 @@ class Stamper : public host::Component {
   host::Ref<Tile> tile;                         // shown under the head while loaded
   host::Ref<host::Transform> centerRaySource;  // origin and direction (forward axis) of the centre ray
   host::Ref<host::Transform> frontRaySource;   // origin and direction (forward axis) of the front ray
-  std::uint32_t layerMask = 1u << StampedTile::kStampCellLayer;
+  std::int32_t layerMask = 1 << StampedTile::kStampCellLayer;  // bit per layer the rays test
 
   // State.
   bool missingTile = true;     // the head holds no tile

@@ -1,5 +1,11 @@
 #include "game/rig/stampers_manager.h"
 
+#include "game/economy/upgrade_button.h"
+#include "game/rig/player_effects.h"
+#include "game/rig/stamping_smoke_emitter.h"
+#include "game/rig/tiles_storage.h"
+#include "game/rig/vibrator.h"
+
 // Not built yet: every operation does nothing.
 
 void StampersManager::StartCheckingStampable() {}
@@ -21,4 +27,12 @@ void StampersManager::Stamp() {}
 void StampersManager::PlayStampEffects() {}
 void StampersManager::Upgrade() {}
 void StampersManager::ReloadHead(std::size_t /*k*/) {}
-void StampersManager::Describe(host::TypeBuilder<StampersManager>& /*t*/) {}
+void StampersManager::Describe(host::TypeBuilder<StampersManager>& t) {
+  t.Field("stamperPrefab", &StampersManager::stamperPrefab);
+  t.Field("startStampersCount", &StampersManager::startStampersCount);
+  t.Field("stampersHolder", &StampersManager::stampersHolder);
+  t.Field("upgradeButton", &StampersManager::upgradeButton);
+  t.Call("AttachNewTiles", &StampersManager::AttachNewTiles);
+  t.Call("AttachOneTile", &StampersManager::AttachOneTile);
+  t.Call("PlayStampEffects", &StampersManager::PlayStampEffects);
+}

@@ -7,4 +7,7 @@ void StampingSmokeEmitter::ClearAllSmokeEffects() {}
 void StampingSmokeEmitter::SetEmitting(bool /*emitting*/) {}
 void StampingSmokeEmitter::Emit() {}
 void StampingSmokeEmitter::Update() {}
-void StampingSmokeEmitter::Describe(host::TypeBuilder<StampingSmokeEmitter>& /*t*/) {}
+void StampingSmokeEmitter::Describe(host::TypeBuilder<StampingSmokeEmitter>& t) {
+  t.Field("stopDelay", &StampingSmokeEmitter::stopDelay);
+  t.Field("stampingSmokePrefab", &StampingSmokeEmitter::stampingSmokePrefab);
+}

@@ -1,5 +1,9 @@
 #include "game/rig/tiles_storage.h"
 
+#include "game/economy/upgrade_button.h"
+#include "game/rig/player_effects.h"
+#include "game/rig/stampers_manager.h"
+
 // Not built yet: every operation does nothing.
 
 TilesStorage::TilesStorage() = default;
@@ -17,4 +21,13 @@ void TilesStorage::ChangeTiles() {}
 void TilesStorage::HandleLevelStarted() {}
 void TilesStorage::HandleLevelFinished() {}
 void TilesStorage::Upgrade() {}
-void TilesStorage::Describe(host::TypeBuilder<TilesStorage>& /*t*/) {}
+void TilesStorage::Describe(host::TypeBuilder<TilesStorage>& t) {
+  t.Field("tilePrefab", &TilesStorage::tilePrefab);
+  t.Field("tilesHolder", &TilesStorage::tilesHolder);
+  t.Field("maxCapacity", &TilesStorage::maxCapacity);
+  t.Field("currentCapacity", &TilesStorage::currentCapacity);
+  t.Field("tileFlyingSpeed", &TilesStorage::tileFlyingSpeed);
+  t.Field("flyingTileMaxHeight", &TilesStorage::flyingTileMaxHeight);
+  t.Field("upgradeButton", &TilesStorage::upgradeButton);
+  t.Field("capacityUpgradeAmount", &TilesStorage::capacityUpgradeAmount);
+}

@@ -14,4 +14,15 @@ void TilesProducer::Update() {}
 void TilesProducer::OnDestroy() {}
 void TilesProducer::ChangeTiles() {}
 host::Routine TilesProducer::CRSpawnTiles() { co_return; }
-void TilesProducer::Describe(host::TypeBuilder<TilesProducer>& /*t*/) {}
+void TilesProducer::Describe(host::TypeBuilder<TilesProducer>& t) {
+  t.Field("stackPositions", &TilesProducer::stackPositions);
+  t.Field("maxTilesPerStack", &TilesProducer::maxTilesPerStack);
+  t.Field("tilePrefab", &TilesProducer::tilePrefab);
+  t.Field("tilesHolder", &TilesProducer::tilesHolder);
+  t.Field("conveyorStart", &TilesProducer::conveyorStart);
+  t.Field("conveyorEnd", &TilesProducer::conveyorEnd);
+  t.Field("robot", &TilesProducer::robot);
+  t.Field("producingDelay", &TilesProducer::producingDelay);
+  t.Field("conveyorSpeed", &TilesProducer::conveyorSpeed);
+  t.Field("startingTilesCount", &TilesProducer::startingTilesCount);
+}

@@ -8,4 +8,11 @@ void Joystick::PointerPressed() {}
 void Joystick::PointerReleased() {}
 void Joystick::Awake() { instance_ = this; }
 void Joystick::Update() {}
-void Joystick::Describe(host::TypeBuilder<Joystick>& /*t*/) {}
+void Joystick::Describe(host::TypeBuilder<Joystick>& t) {
+  t.Field("maxDistance", &Joystick::maxDistance);
+  t.Field("circleImage", &Joystick::circleImage);
+  t.Field("dotImage", &Joystick::dotImage);
+  t.Call("PointerPressed", &Joystick::PointerPressed);
+  t.Call("PointerReleased", &Joystick::PointerReleased);
+  t.Order(kExecutionOrder);
+}

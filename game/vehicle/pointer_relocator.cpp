@@ -7,4 +7,8 @@ host::Vector3 PointerRelocator::GetWorldPointerPos() const { return {}; }
 void PointerRelocator::Awake() { instance_ = this; }
 void PointerRelocator::Update() {}
 void PointerRelocator::RelocatePointer() {}
-void PointerRelocator::Describe(host::TypeBuilder<PointerRelocator>& /*t*/) {}
+void PointerRelocator::Describe(host::TypeBuilder<PointerRelocator>& t) {
+  t.Field("localPointer", &PointerRelocator::localPointer);
+  t.Field("worldPointer", &PointerRelocator::worldPointer);
+  t.Order(kExecutionOrder);
+}

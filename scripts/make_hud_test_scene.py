@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Writes the HUD test scene (content/scenes/hud_test.scene.json), its prefabs
-(content/prefabs/hud_test/; the floor cells are the rig's cell template) and its meshes, materials and level list (content/hud_test/).
+(content/prefabs/hud_test/: the level, holding the zone; the floor cells are the rig's cell template)
+and its meshes, materials and level list (content/hud_test/).
 
 The scene: a camera looking down at a 4x4 stamping zone on a lawn, and a portrait HUD laid out
 for 720x1280 (money counter, day bar, zone progress bar, magazine bar, vibration toggle, upgrade
 panel with three upgrades), with the save owner, sound manager and ads front, and a driver that
-starts the level and stamps a few cells. The pictures come from make_hud_test_textures.py.
+starts the level list and stamps a few cells. The level's own zone sequence enables the zone and
+ends the level when the zone is complete. The pictures come from make_hud_test_textures.py.
 
     python3 scripts/make_hud_test_scene.py [content-dir]
 """
@@ -94,6 +96,7 @@ def mesh_object(name, mesh, material, pos=(0, 0, 0), scale=(1, 1, 1), rot=None, 
 # The rig's floor cell: locked cross, highlight quad, the tile shown once stamped, and the
 # disabled collider on the stamp-cell layer.
 CELL_PREFAB = "prefabs/rig/stamp_cell.prefab.json"
+LEVEL = "HudTestLevel"
 
 
 def zone():
@@ -103,11 +106,12 @@ def zone():
             cells.append({"instance": CELL_PREFAB, "name": f"Cell {row}{col}",
                           "position": [(col - 1.5) * 1.04, 0.05, (1.5 - row) * 1.04]})
     # Enabling focuses the zone: its highlight clip pulses the unlocked cells' quads. The focus
-    # camera sits where the main camera is, so the view stays put (the scene has no camera brain).
+    # camera (in the level, beside the zone) sits where the main camera is, so the view stays put
+    # (the scene has no camera brain).
     return {"name": "Zone A", "components": [
         {"type": "Animator", "controller": "anim/zone.controller.json"},
         {"type": "StampingZone", "tileMaterial": MAT + "tile.json", "maxIndicatorsCount": 0,
-         "focusWhenEnable": True, "focusCam": ref("Zone Focus Cam", "VirtualCamera")}],
+         "focusWhenEnable": True, "focusCam": ref(LEVEL + "/Zone Focus Cam", "VirtualCamera")}],
         "children": [mesh_object("Frame", "box", "frame", pos=(0, 0.02, 0), scale=(4.6, 0.04, 4.6),
                                  shadows=False)] + cells}
 
@@ -288,14 +292,11 @@ def scene():
         {"name": "Main Camera", "tag": "MainCamera", "position": CAMERA_POS, "rotation": CAMERA_ROT,
          "components": [{"type": "Camera", "fieldOfView": 52, "nearClipPlane": 0.3, "farClipPlane": 100,
                          "backgroundColor": SKY}]},
-        {"name": "Zone Focus Cam", "position": CAMERA_POS, "rotation": CAMERA_ROT,
-         "components": [{"type": "VirtualCamera", "priority": 0, "fieldOfView": 52}]},
         {"name": "Sun", "rotation": [55, -30, 0],
          "components": [{"type": "Light", "color": [1.0, 0.97, 0.9], "intensity": 1.0,
                          "ambientColor": [0.45, 0.48, 0.55], "shadows": "Soft", "shadowStrength": 0.55,
                          "shadowDistance": 30}]},
         mesh_object("Ground", "plane", "ground", scale=(60, 1, 60), shadows=False),
-        zone(),
         {"name": "Game", "components": [{"type": "StateGameController", "levelStorage": "hud_test/levels/levels.json"}]},
         {"name": "DataSaver", "components": [{"type": "DataSaver", "enableSave": False,
                                               "defaultSavedFile": "data/default_save.json"}]},
@@ -305,10 +306,20 @@ def scene():
         hud(),
         {"name": "Driver", "components": [
             {"type": "HudTestDriver", "gameController": ref("Game", "StateGameController"),
-             "zone": ref("Zone A", "StampingZone"), "levelStartDelay": 0.1,
              "stampAt": STAMP_AT, "stampCells": STAMP_CELLS,
              "showUpgradesAt": 0.4, "hideUpgradesAt": 5.5, "magazineCapacity": 16}]},
     ]}
+
+
+def level():
+    """The level: its one zone, enabled 0.1 s after the level's first frame; its completion ends the
+    level (no zoom-out: the scene has no camera brain)."""
+    return {"name": LEVEL, "components": [
+        {"type": "Level", "stampingZones": [ref(LEVEL + "/Zone A", "StampingZone")], "zoomOutWhenFinished": False}],
+        "children": [
+            {"name": "Zone Focus Cam", "position": CAMERA_POS, "rotation": CAMERA_ROT,
+             "components": [{"type": "VirtualCamera", "priority": 0, "fieldOfView": 52}]},
+            zone()]}
 
 
 def materials():
@@ -352,7 +363,7 @@ def main():
           {"asset": "PrefabBasedLevelAsset",
            "levelPrefab": {"prefab": "prefabs/hud_test/level.prefab.json", "component": "LevelController"}})
     write(content, "hud_test/levels/levels.json", {"asset": "LevelStorage", "levelAssets": ["hud_test/levels/level.json"]})
-    write(content, "prefabs/hud_test/level.prefab.json", {"prefab": {"name": "HudTestLevel", "components": [{"type": "Level"}]}})
+    write(content, "prefabs/hud_test/level.prefab.json", {"prefab": level()})
     write(content, "scenes/hud_test.scene.json", scene())
 
 

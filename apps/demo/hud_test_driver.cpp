@@ -16,12 +16,17 @@ namespace demo {
 void HudTestDriver::Describe(host::TypeBuilder<HudTestDriver>& t) {
   t.Field("gameController", &HudTestDriver::gameController);
   t.Field("zone", &HudTestDriver::zone);
-  t.Field("levelStartDelay", &HudTestDriver::levelStartDelay);
   t.Field("stampAt", &HudTestDriver::stampAt);
   t.Field("stampCells", &HudTestDriver::stampCells);
   t.Field("showUpgradesAt", &HudTestDriver::showUpgradesAt);
   t.Field("hideUpgradesAt", &HudTestDriver::hideUpgradesAt);
   t.Field("magazineCapacity", &HudTestDriver::magazineCapacity);
+}
+
+void HudTestDriver::Awake() {
+  Level::OnStarted.Subscribe(this, &HudTestDriver::HandleLevelStarted);
+  Level::OnZoneFinished.Subscribe(this, &HudTestDriver::HandleZoneStarted);
+  Level::OnFinished.Subscribe(this, &HudTestDriver::HandleLevelFinished);
 }
 
 void HudTestDriver::Start() {
@@ -34,12 +39,7 @@ void HudTestDriver::Start() {
 
 void HudTestDriver::Update() {
   const double now = time().time();
-  if (!levelStarted_) {
-    if (Level::Instance() == nullptr) return;
-    if (levelSeenAt_ < 0) levelSeenAt_ = now;
-    if (now - levelSeenAt_ + 1e-6 < levelStartDelay) return;
-    StartLevel();
-  }
+  if (!levelStarted_) return;
   const std::size_t stamps = std::min(stampAt.size(), stampCells.size());
   while (next_ < stamps && now + 1e-6 >= stampAt[next_]) StampNext();
   if (!upgradesShown_ && showUpgradesAt >= 0 && now + 1e-6 >= showUpgradesAt) {
@@ -53,7 +53,9 @@ void HudTestDriver::Update() {
 }
 
 void HudTestDriver::OnDestroy() {
-  if (StampingZone* z = zone.Get()) z->OnFinished.Unsubscribe(this, &HudTestDriver::HandleZoneFinished);
+  Level::OnStarted.Unsubscribe(this, &HudTestDriver::HandleLevelStarted);
+  Level::OnZoneFinished.Unsubscribe(this, &HudTestDriver::HandleZoneStarted);
+  Level::OnFinished.Unsubscribe(this, &HudTestDriver::HandleLevelFinished);
 }
 
 void HudTestDriver::OnApplicationQuit() {
@@ -76,28 +78,26 @@ void HudTestDriver::SlideUpgrades(bool show) {
   host::Log::Info("demo.hud: upgrade panel {} at {:.2f}", show ? "shown" : "hidden", time().time());
 }
 
-void HudTestDriver::HandleZoneFinished() {
-  Level::OnFinished.Raise();
-  host::Log::Info("demo.hud: level finished at {:.2f}", time().time());
-}
-
-void HudTestDriver::StartLevel() {
+void HudTestDriver::HandleLevelStarted() {
   levelStarted_ = true;
-  Level::OnStarted.Raise();
-  if (StampingZone* z = zone.Get()) {
-    z->OnFinished.Subscribe(this, &HudTestDriver::HandleZoneFinished);
-    z->Enable();
-  } else {
-    host::Log::Warning("demo.hud: {}: no zone to enable", gameObject().name());
-  }
-  Level::OnZoneFinished.Raise();
   ShowMagazine();
   host::Log::Info("demo.hud: level started at {:.2f}", time().time());
 }
 
+void HudTestDriver::HandleZoneStarted() {
+  const Level* level = Level::Instance();
+  if (level == nullptr || level->index < 0 || static_cast<std::size_t>(level->index) >= level->stampingZones.size()) {
+    host::Log::Warning("demo.hud: {}: the running level has no enabled zone", gameObject().name());
+    return;
+  }
+  levelZone_ = level->stampingZones[static_cast<std::size_t>(level->index)];
+}
+
+void HudTestDriver::HandleLevelFinished() { host::Log::Info("demo.hud: level finished at {:.2f}", time().time()); }
+
 void HudTestDriver::StampNext() {
   const int index = stampCells[next_++];
-  StampingZone* z = zone.Get();
+  StampingZone* z = zone ? zone.Get() : levelZone_.Get();
   if (z == nullptr) return;
   const auto& cells = z->tiles();
   if (index < 0 || static_cast<std::size_t>(index) >= cells.size()) {

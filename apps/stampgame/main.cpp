@@ -8,23 +8,28 @@
 #include "framework/ui/ui_types.h"
 #include "framework/utils/utils_types.h"
 #include "game/audio/game_audio_types.h"
+#include "game/autoplay/game_run_module.h"
 #include "game/economy/economy_types.h"
 #include "game/flow/flow_types.h"
 #include "game/flow/level.h"
 #include "game/hud/hud_types.h"
 #include "game/persistence/data_saver.h"
 #include "game/rig/rig_types.h"
+#include "game/supply/supply_types.h"
+#include "game/vehicle/vehicle_types.h"
 #include "host/anim/anim_types.h"
 #include "host/app/command_line.h"
 #include "host/app/main_loop.h"
 #include "host/audio/audio_module.h"
 #include "host/input/input_module.h"
 #include "host/physics/physics_module.h"
+#include "host/render/png.h"
 #include "host/render/render_types.h"
 #include "host/services/ads_module.h"
 #include "host/services/analytics_module.h"
 #include "host/services/haptics_module.h"
 #include "host/ui/ui_module.h"
+#include "host_backends/gles_renderer.h"
 #include "host_backends/headless_platform.h"
 #include "host_backends/render_module.h"
 #include "host_backends/sdl_audio_device.h"
@@ -51,10 +56,6 @@ int main(int argc, char** argv) {
   host::ParsedCommandLine cl = host::ParseCommandLine(argc, argv);
   if (cl.exitCode) return *cl.exitCode;
   const host::AppOptions& o = cl.options;
-  if (o.autoplay || o.levels >= 0) {
-    std::fprintf(stderr, "stampgame: --autoplay and --levels are not available yet\n");
-    return host::kExitBadArguments;
-  }
   host::AppSetup setup;
   setup.registerTypes = [] {
     host::RegisterRenderTypes();
@@ -70,23 +71,43 @@ int main(int argc, char** argv) {
     RegisterHudTypes();
     RegisterPersistenceTypes();
     RegisterRigTypes();
+    RegisterSupplyTypes();
+    RegisterVehicleTypes();
     RegisterGameAudioTypes();
     RegisterEconomyTypes();
     RegisterAdsTypes();
   };
-  // The showcase of what the host draws and plays until the game scene exists.
-  setup.defaultScene = "scenes/demo.scene.json";
+  setup.defaultScene = "scenes/game.scene.json";
   setup.contentCandidates = ContentCandidates(argv[0]);
   // Modules in attach order (detached in reverse): analytics first, so events sent while the others
-  // detach still reach its outbox; physics; rendering; input, user interface, ads, audio, haptics.
+  // detach still reach its outbox; physics; rendering; input, user interface, ads, audio, haptics;
+  // the game's run last, so its bot takes over the input source the input module set.
+  host::RenderModule* render = nullptr;
   setup.modules.push_back([] { return std::make_unique<host::AnalyticsModule>(); });
   setup.modules.push_back(host::MakePhysicsModule);
-  setup.modules.push_back([] { return std::make_unique<host::RenderModule>(); });
+  setup.modules.push_back([&render] {
+    auto m = std::make_unique<host::RenderModule>();
+    render = m.get();
+    return m;
+  });
   setup.modules.push_back([] { return std::make_unique<host::InputModule>(host::sdl::MakeSdlInputSource); });
   setup.modules.push_back([] { return std::make_unique<host::UiModule>(); });
   setup.modules.push_back([] { return std::make_unique<host::AdsModule>(); });
   setup.modules.push_back([] { return std::make_unique<host::AudioModule>(host::sdl::MakeSdlAudioDevice); });
   setup.modules.push_back([] { return std::make_unique<host::HapticsModule>(host::sdl::MakeSdlHaptics); });
+  setup.modules.push_back([&render] {
+    // The bot's screenshots: the frame the renderer has just drawn, as --screenshot takes it.
+    return std::make_unique<GameRunModule>([&render](const std::filesystem::path& path) -> host::Status {
+      host::GlesRenderer* r = render != nullptr ? render->renderer() : nullptr;
+      if (r == nullptr) return host::Status::Fail("shot.no_renderer", "nothing is drawn in this run");
+      int w = 0;
+      int h = 0;
+      std::vector<std::uint8_t> rgba;
+      r->ReadPixels(w, h, rgba);
+      for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+      return host::WritePng(path, w, h, rgba);
+    });
+  });
   // The window unless --headless; without a display the game plays headless.
   std::unique_ptr<host::Platform> platform;
   if (!o.headless) {
@@ -96,6 +117,20 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr, "stampgame: no window (%s): playing headless.\n", s.error().message.c_str());
     }
+  }
+  if (!platform && !o.autoplayShots.empty()) {
+    // Headless with the bot's screenshots: the game draws into an offscreen context.
+    host::SdlWindowOptions offscreen;
+    offscreen.offscreen = true;
+    offscreen.hidden = true;
+    offscreen.resizable = false;
+    auto drawn = std::make_unique<host::SdlPlatform>(offscreen);
+    if (host::Status s = drawn->Open(); !s) {
+      std::fprintf(stderr, "stampgame: --autoplay-shots needs an offscreen OpenGL ES 3 context: %s\n",
+                   s.error().message.c_str());
+      return host::kExitFailure;
+    }
+    platform = std::move(drawn);
   }
   if (!platform) platform = std::make_unique<host::HeadlessPlatform>();
   return host::RunApp(o, setup, *platform);

@@ -26,5 +26,9 @@ class BonusLevel : public Level {
 
  private:
   void EnableTrigger();
+  // Parks the entering vehicle, finishes the level and ends it 1 s later; acts once.
   void HandlePlayerEntered(host::Collider& other);
+
+  // The finish line listened to; cleared once it has reacted.
+  host::Ref<Orvane::TriggerEvent> listenedTrigger_;
 };

@@ -75,6 +75,9 @@ class Level : public LevelController {
 
  private:
   static host::Ref<Level> instance_;
+
+  // The zones whose OnFinished this level listens to (one entry per subscription).
+  std::vector<host::Ref<StampingZone>> subscribedZones_;
 };
 
 // Registers Level and BonusLevel (and their base, LevelController) with the content registry.

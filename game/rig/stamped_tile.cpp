@@ -46,6 +46,7 @@ bool StampedTile::Stamp() {
 
 bool StampedTile::Stamped() {
   if (!Stamp()) return false;
+  ++paidStampsTotal_;
   if (IncomeUI* income = IncomeUI::Instance()) income->SpawnMoney(transform().position(), reward);
   return true;
 }

@@ -35,6 +35,8 @@ class StampedTile : public host::Component {
   void Enable();
   // Stamps with payment; true if this call stamped the cell.
   bool Stamped();
+  // Cells this process has stamped with payment (restorations not counted); for run figures.
+  static std::int64_t PaidStampsTotal() { return paidStampsTotal_; }
   // Stamps without payment (restoring saved progress); true if this call stamped the cell.
   bool PreStamped();
   // Tints the highlight quad through its own material instance; nothing without a quad.
@@ -57,4 +59,5 @@ class StampedTile : public host::Component {
 
   host::Ref<Tile> tile_;
   bool stamped_ = false;
+  static inline std::int64_t paidStampsTotal_ = 0;
 };

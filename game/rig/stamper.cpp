@@ -1,17 +1,93 @@
 #include "game/rig/stamper.h"
 
-// Not built yet: every operation does nothing.
+#include "game/flow/level.h"
+#include "host/core/log.h"
+#include "host/physics/collider.h"
+#include "host/render/mesh_renderer.h"
+#include "host/scene/world.h"
 
-void Stamper::ChangeTile() {}
-void Stamper::ResetTile() {}
-void Stamper::TileStamped() {}
-void Stamper::TileAttached() {}
-void Stamper::StartCastingRays() {}
-void Stamper::StopCastingRays() {}
-void Stamper::Awake() {}
-void Stamper::FixedUpdate() {}
-void Stamper::OnDestroy() {}
-void Stamper::CastRays() {}
+namespace {
+
+void ShowTile(Tile* tile, bool shown) {
+  if (tile == nullptr) return;
+  if (host::MeshRenderer* renderer = tile->mainRenderer.Get()) renderer->SetEnabled(shown);
+}
+
+}  // namespace
+
+void Stamper::Awake() {
+  Level::OnStarted.Subscribe(this, &Stamper::ResetTile);
+  Level::OnZoneFinished.Subscribe(this, &Stamper::ChangeTile);
+  physics_ = world().GetService<host::PhysicsWorld>();
+  if (physics_ == nullptr) {
+    host::Log::Warning("stamper.no_physics: stamp head '{}' finds no physics service; it casts no rays",
+                       gameObject().name());
+  }
+  if (!tile) host::Log::Warning("stamper.no_tile: stamp head '{}' has no tile to show", gameObject().name());
+  ShowTile(tile.Get(), false);
+}
+
+void Stamper::OnDestroy() {
+  Level::OnStarted.Unsubscribe(this, &Stamper::ResetTile);
+  Level::OnZoneFinished.Unsubscribe(this, &Stamper::ChangeTile);
+}
+
+void Stamper::ResetTile() {
+  ShowTile(tile.Get(), false);
+  missingTile = true;
+}
+
+void Stamper::ChangeTile() {
+  ShowTile(tile.Get(), false);
+  missingTile = true;
+  // Outside a zone (no running level) the tile keeps its material.
+  Level* level = Level::Instance();
+  if (tile && level != nullptr) tile->SetMaterial(level->GetZoneMaterial());
+}
+
+void Stamper::TileStamped() {
+  if (missingTile) return;
+  StampedTile* cell = stampedTile_.Get();
+  if (cell == nullptr || !cell->Stamped()) return;
+  ShowTile(tile.Get(), false);
+  missingTile = true;
+}
+
+void Stamper::TileAttached() {
+  ShowTile(tile.Get(), true);
+  missingTile = false;
+}
+
+void Stamper::StartCastingRays() { isCastingRays = true; }
+
+void Stamper::StopCastingRays() {
+  hitCell = false;
+  isCastingRays = false;
+}
+
+void Stamper::FixedUpdate() {
+  if (isCastingRays) CastRays();
+}
+
+void Stamper::CastRays() {
+  stampedTile_ = nullptr;
+  hitCell = false;
+  if (physics_ == nullptr) return;
+  const auto mask = static_cast<std::uint32_t>(layerMask);
+  if (host::Transform* center = centerRaySource.Get()) {
+    if (physics_->Raycast(center->position(), center->forward(), hit_, kCenterRayLength, mask)) {
+      hitCell = true;
+      // A collider without a cell counts as seeing a cell but gives nothing to stamp.
+      if (hit_.collider != nullptr) stampedTile_ = hit_.collider->gameObject().GetComponent<StampedTile>();
+      return;
+    }
+  }
+  if (host::Transform* front = frontRaySource.Get()) {
+    host::RaycastHit frontHit;
+    if (physics_->Raycast(front->position(), front->forward(), frontHit, kFrontRayLength, mask)) hitCell = true;
+  }
+}
+
 void Stamper::Describe(host::TypeBuilder<Stamper>& t) {
   t.Field("tile", &Stamper::tile);
   t.Field("centerRaySource", &Stamper::centerRaySource);

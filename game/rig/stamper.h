@@ -35,6 +35,8 @@ class Stamper : public host::Component {
 
   // The cell under the centre ray at the last cast; nullptr when none.
   StampedTile* stampedTile() const { return stampedTile_.Get(); }
+  // The last successful centre ray.
+  const host::RaycastHit& hit() const { return hit_; }
 
   // Empties the head and gives its tile the current zone's material.
   void ChangeTile();
@@ -58,4 +60,6 @@ class Stamper : public host::Component {
   void CastRays();
 
   host::Ref<StampedTile> stampedTile_;
+  host::RaycastHit hit_;                   // the last successful centre ray
+  host::PhysicsWorld* physics_ = nullptr;  // looked up once, in Awake
 };

@@ -78,6 +78,8 @@ class StampersManager : public host::Component {
   void Upgrade();
   // Reloading head k: if it is empty and the magazine is not, take a tile and load the head.
   void ReloadHead(std::size_t k);
+  // One smoke effect at every head's position, in row order.
+  void GenerateSmoke();
 
   std::vector<host::Ref<Stamper>> stampers_;
   host::Ref<TilesStorage> tilesStorage_;
@@ -85,4 +87,5 @@ class StampersManager : public host::Component {
   host::Ref<Vibrator> vibrator_;
   host::Ref<StampingSmokeEmitter> smokeEmitter_;
   host::Ref<PlayerEffects> playerEffects_;
+  host::Ref<UpgradeButton> subscribedButton_;  // the button Upgrade is subscribed to, for OnDestroy
 };

@@ -14,8 +14,8 @@
 class StampingSmokeEmitter : public host::Component {
  public:
   // Design-time settings.
-  float stopDelay = 0.0f;                                // seconds after the last Emit
-  host::Ref<host::ParticleSystem> stampingSmokePrefab;   // template, cloned once per head
+  float stopDelay = 0.0f;                               // seconds after the last Emit
+  host::Ref<host::ParticleSystem> stampingSmokePrefab;  // template, cloned once per head
 
   // Clones the template at (position.x, this emitter's world y, position.z) with this emitter's
   // world rotation, as a child of the emitter; appends it to smokeEffects().
@@ -37,4 +37,7 @@ class StampingSmokeEmitter : public host::Component {
  private:
   std::vector<host::Ref<host::ParticleSystem>> smokeEffects_;
   float timeBeforeStopping_ = 0.0f;
+  // Between an Emit that played the effects and the frame the countdown ran out. Kept apart from
+  // the countdown so that a stopDelay of 0 still stops the smoke on the next frame.
+  bool running_ = false;
 };

@@ -1,9 +1,34 @@
 #include "game/rig/stamping_trigger.h"
 
-// Not built yet: every operation does nothing.
+#include "game/rig/stampers_manager.h"
+#include "host/core/log.h"
 
-void StampingTrigger::Start() {}
-void StampingTrigger::OnDestroy() {}
-void StampingTrigger::PlayerEntered(host::Collider& /*other*/) {}
-void StampingTrigger::PlayerExited(host::Collider& /*other*/) {}
+void StampingTrigger::Start() {
+  trigger_ = GetComponent<Orvane::TriggerEvent>();
+  Orvane::TriggerEvent* relay = trigger_.Get();
+  if (relay == nullptr) {
+    host::Log::Warning("stamping_trigger.no_relay: '{}' has no TriggerEvent; the rig never starts checking here",
+                       gameObject().name());
+    return;
+  }
+  relay->OnTriggerEnteredEvent.Subscribe(this, &StampingTrigger::PlayerEntered);
+  relay->OnTriggerExitedEvent.Subscribe(this, &StampingTrigger::PlayerExited);
+}
+
+void StampingTrigger::OnDestroy() {
+  // The trigger lives in a level: it leaves no callback behind on a relay that outlives it.
+  if (Orvane::TriggerEvent* relay = trigger_.Get()) {
+    relay->OnTriggerEnteredEvent.Unsubscribe(this, &StampingTrigger::PlayerEntered);
+    relay->OnTriggerExitedEvent.Unsubscribe(this, &StampingTrigger::PlayerExited);
+  }
+}
+
+void StampingTrigger::PlayerEntered(host::Collider& other) {
+  if (StampersManager* rig = other.gameObject().GetComponent<StampersManager>()) rig->StartCheckingStampable();
+}
+
+void StampingTrigger::PlayerExited(host::Collider& other) {
+  if (StampersManager* rig = other.gameObject().GetComponent<StampersManager>()) rig->StopCheckingStampable();
+}
+
 void StampingTrigger::Describe(host::TypeBuilder<StampingTrigger>& /*t*/) {}

@@ -71,9 +71,15 @@ class TilesStorage : public host::Component {
   void HandleLevelStarted();
   void HandleLevelFinished();
   void Upgrade();
+  // Where flying tile i aims now: its place (bounded by the top place), height capped.
+  host::Vector3 FlyingTarget(std::size_t i) const;
+
+  // Flying tiles expected at once, reserved up front.
+  static constexpr std::size_t kFlyingReserve = 32;
 
   std::vector<host::Ref<Tile>> toBeStored_;
   std::vector<host::Ref<Tile>> tiles_;
   host::Ref<StampersManager> stampersManager_;
   host::Ref<PlayerEffects> playerEffects_;
+  host::Ref<UpgradeButton> subscribedButton_;  // the button Upgrade is subscribed to, for OnDestroy
 };

@@ -45,8 +45,8 @@ class TilesProducer : public host::Component {
   host::Ref<host::Transform> conveyorStart;
   host::Ref<host::Transform> conveyorEnd;
   host::Ref<TilesStackerRobot> robot;
-  float producingDelay = 0.0f;    // seconds between two produced tiles
-  float conveyorSpeed = 0.0f;     // world units per second
+  float producingDelay = 0.0f;  // seconds between two produced tiles
+  float conveyorSpeed = 0.0f;   // world units per second
   std::int32_t startingTilesCount = 0;
 
   // State.
@@ -80,6 +80,7 @@ class TilesProducer : public host::Component {
 
   host::Ref<Orvane::TriggerEvent> trigger_;
   std::vector<std::unique_ptr<TileStack>> allTileStacks_;
+  host::RoutineHandle crSpawnTiles_;  // the production routine of the current level
   std::deque<host::Ref<Tile>> tilesPool_;
   std::deque<host::Ref<Tile>> tilesOnConveyor_;
 };

@@ -9,6 +9,7 @@
 // Level events and the magazine: subscribed on creation / entry, unsubscribed when destroyed.
 #include <cstdint>
 #include <deque>
+#include <unordered_set>
 
 #include "framework/utils/trigger_event.h"
 #include "game/rig/tile.h"
@@ -26,13 +27,13 @@ class TilesProducerV2 : public host::Component {
   // Design-time settings.
   host::Ref<Orvane::TriggerEvent> trigger;  // the loading area; its tag filter admits only the vehicle
   host::Ref<Tile> tilePrefab;
-  host::Ref<host::Transform> tilesHolder;   // parent and parking place of pooled tiles
+  host::Ref<host::Transform> tilesHolder;  // parent and parking place of pooled tiles
   std::int32_t poolSize = 0;
   host::Ref<host::Transform> conveyorStart;
   host::Ref<host::Transform> conveyorEnd;
-  host::Ref<TilesStackerRobot> robot;       // its ready flag gates the hand-over
-  float producingDelay = 0.0f;              // seconds between two produced tiles
-  float conveyorSpeed = 0.0f;               // world units per second
+  host::Ref<TilesStackerRobot> robot;  // its ready flag gates the hand-over
+  float producingDelay = 0.0f;         // seconds between two produced tiles
+  float conveyorSpeed = 0.0f;          // world units per second
 
   TilesStorage* tilesStorageRef() const { return tilesStorageRef_.Get(); }
   const std::deque<host::Ref<Tile>>& tilesPool() const { return tilesPool_; }
@@ -52,9 +53,13 @@ class TilesProducerV2 : public host::Component {
   void HandleTileStored(Tile& tile);
   void HandleZoneFinished();
   host::Routine CRTilesSpawning();
+  // Parks a tile of this factory in the pool (inactive, at tilesHolder, identity rotation).
+  void ReturnToPool(Tile& tile);
 
   host::Ref<TilesStorage> tilesStorageRef_;
   std::deque<host::Ref<Tile>> tilesPool_;
   std::deque<host::Ref<Tile>> tilesOnConveyor_;
   host::RoutineHandle crTilesSpawning_;
+  host::Ref<Orvane::TriggerEvent> subscribedTrigger_;  // the relay the handlers are on, for OnDestroy
+  std::unordered_set<const Tile*> ownTiles_;           // the pool's objects, made in Awake
 };

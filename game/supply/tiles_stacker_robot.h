@@ -37,8 +37,12 @@ class TilesStackerRobot : public host::Component {
   static void Describe(host::TypeBuilder<TilesStackerRobot>& t);
 
  private:
+  friend class TilesProducer;
+  // Abandons a swing towards `stack` (its factory is going): the arm returns to rest.
+  void ForgetStack(const TileStack* stack);
+
   host::Ref<Tile> tileToBeStacked_;
-  TileStack* tileStack_ = nullptr;  // owned by the factory, which outlives the swing
+  TileStack* tileStack_ = nullptr;  // owned by the factory, which calls ForgetStack before it goes
   host::Quaternion startRot_ = host::Quaternion::Identity();
   host::Quaternion lookRot_ = host::Quaternion::Identity();
 };

@@ -11,6 +11,10 @@
 #include "host/ui/image.h"
 #include "host/ui/rect_transform.h"
 
+namespace host {
+class Input;
+}
+
 class Joystick : public host::Component {
  public:
   // Runs its Update before the vehicle controller reads it.
@@ -42,7 +46,11 @@ class Joystick : public host::Component {
   static void Describe(host::TypeBuilder<Joystick>& t);
 
  private:
+  // Where the finger is, pixels; at a press, where it went down.
+  host::Vector2 PointerScreenPosition() const;
+
   static host::Ref<Joystick> instance_;
+  host::Input* input_ = nullptr;  // looked up in Awake
   host::Ref<host::RectTransform> dot_;
   host::Vector3 normalizedVector_{};
   float speedMultiplier_ = 0.0f;

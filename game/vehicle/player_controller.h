@@ -7,6 +7,8 @@
 //
 // Enabled: the vehicle's collider is solid; disabled (parked, finished): it is a trigger and
 // neither step runs. Start reads the speed upgrade level (upgrade buttons' Start runs first).
+#include <vector>
+
 #include "host/anim/animator.h"
 #include "host/content/type_registry.h"
 #include "host/core/vector3.h"
@@ -14,9 +16,12 @@
 #include "host/scene/component.h"
 #include "host/scene/object.h"
 #include "host/scene/transform.h"
+#include "host/tween/tween.h"
 
-#include <vector>
-
+namespace host {
+class Collider;
+class Input;
+}  // namespace host
 class PlayerEffects;
 class UpgradeButton;
 
@@ -28,12 +33,12 @@ class PlayerController : public host::Component {
   static constexpr float kHideSeconds = 0.5f;
 
   // Design-time settings.
-  float startMoveSpeed = 0.0f;   // world units per second at upgrade level 1
-  float maxMoveSpeed = 0.0f;     // world units per second
-  float rotateSpeed = 0.0f;      // degrees per second the body turns
-  host::Ref<host::Transform> pivot;  // the body that turns; the root does not rotate
-  host::Ref<UpgradeButton> upgradeButton;  // the speed upgrade
-  float upgradeSpeedRate = 0.05f;  // growth per upgrade level (0.05 = +5 %)
+  float startMoveSpeed = 0.0f;                              // world units per second at upgrade level 1
+  float maxMoveSpeed = 0.0f;                                // world units per second
+  float rotateSpeed = 0.0f;                                 // degrees per second the body turns
+  host::Ref<host::Transform> pivot;                         // the body that turns; the root does not rotate
+  host::Ref<UpgradeButton> upgradeButton;                   // the speed upgrade
+  float upgradeSpeedRate = 0.05f;                           // growth per upgrade level (0.05 = +5 %)
   std::vector<host::Ref<host::Transform>> wheelTransforms;  // where the upgrade effect plays
 
   // State.
@@ -64,4 +69,12 @@ class PlayerController : public host::Component {
   host::Ref<host::Rigidbody> rgbody_;
   host::Ref<host::Animator> animator_;
   host::Ref<PlayerEffects> playerEffects_;
+  // Idle: no velocity on the next physics step, wheels still.
+  void StopDriving();
+
+  host::Ref<host::Collider> collider_;
+  host::Ref<UpgradeButton> subscribedButton_;  // the button whose OnUpgraded this listens to
+  host::Input* input_ = nullptr;               // looked up in Awake
+  host::TweenHandle hideTween_;
+  bool warnedMissing_ = false;  // logs missing controls once per absence
 };

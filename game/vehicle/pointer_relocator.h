@@ -9,6 +9,10 @@
 #include "host/scene/object.h"
 #include "host/scene/transform.h"
 
+namespace host {
+class Input;
+}
+
 class PointerRelocator : public host::Component {
  public:
   // Runs before the vehicle controller, so it drives with this frame's pointer.
@@ -34,4 +38,6 @@ class PointerRelocator : public host::Component {
   void RelocatePointer();
 
   static host::Ref<PointerRelocator> instance_;
+  host::Input* input_ = nullptr;  // looked up in Awake
+  bool warnedNoCamera_ = false;   // logs a missing camera once per absence
 };

@@ -13,7 +13,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--data-dir", o.dataDir, "Folder of the save file and the preference store");
   app.add_option("--content", o.contentDir, "Content folder")->check(CLI::ExistingDirectory);
   app.add_option("--scene", o.scene, "Scene to start, a path inside the content folder");
-  app.add_flag("--autoplay", o.autoplay, "A built-in player bot drives");
+  auto* autoplay = app.add_flag("--autoplay", o.autoplay, "A built-in player bot drives");
+  app.add_option("--autoplay-shots", o.autoplayShots,
+                 "With --autoplay: write factory.png, stamping.png, zone_finished.png and level_end.png "
+                 "into the existing folder DIR")
+      ->check(CLI::ExistingDirectory)
+      ->needs(autoplay);
   app.add_option("--levels", o.levels, "Stop after N finished levels")->check(CLI::NonNegativeNumber);
   app.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(CLI::NonNegativeNumber);
   app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);

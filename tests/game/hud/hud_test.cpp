@@ -64,6 +64,8 @@ class HudTest : public ::testing::Test {
     storage = std::make_shared<LevelStorage>();
     Level* plain = w.Template("PlainLevel")->AddComponent<Level>();
     Level* bonus = w.Template("BonusRun")->AddComponent<BonusLevel>();
+    plain->SetEnabled(false);  // the events come from the tests, not the levels' zone sequences
+    bonus->SetEnabled(false);
     for (int i = 0; i <= kPlainLevels; ++i) {
       auto asset = std::make_shared<PrefabBasedLevelAsset>();
       asset->levelPrefab = i == kBonusIndex ? bonus : plain;

@@ -13,6 +13,7 @@ struct AppOptions {
   std::string scene;       // empty: the game's default scene
   bool autoplay = false;
   int levels = -1;        // stop after this many finished levels (-1: no limit)
+  std::string autoplayShots;  // folder the bot writes its four screenshots into (with --autoplay)
   double seconds = -1;    // stop after this much game time
   std::int64_t frames = -1;  // stop after this many frames
   double frameDt = 0;     // > 0: every frame advances game time by exactly this

@@ -1,0 +1,558 @@
+#include "game/autoplay/autoplay_bot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "game/flow/game_over_ui.h"
+#include "game/flow/level.h"
+#include "game/flow/state_game_controller.h"
+#include "game/rig/stamped_tile.h"
+#include "game/rig/stamper.h"
+#include "game/rig/stampers_manager.h"
+#include "game/rig/stamping_trigger.h"
+#include "game/rig/stamping_zone.h"
+#include "game/rig/tiles_storage.h"
+#include "game/supply/tiles_producer_v2.h"
+#include "game/vehicle/joystick.h"
+#include "game/vehicle/player_controller.h"
+#include "game/vehicle/pointer_relocator.h"
+#include "host/app/screen.h"
+#include "host/core/log.h"
+#include "host/core/plane.h"
+#include "host/input/input.h"
+#include "host/physics/collider.h"
+#include "host/render/camera.h"
+#include "host/scene/game_object.h"
+#include "host/scene/transform.h"
+#include "host/ui/button.h"
+#include "host/ui/canvas.h"
+#include "host/ui/graphic.h"
+#include "host/ui/rect_transform.h"
+#include "host/ui/ui_system.h"
+
+namespace {
+
+// Seconds a cell may stay the target before the bot gives it up for a while.
+constexpr double kTargetSeconds = 6.0;
+// Seconds a given-up cell is passed over.
+constexpr double kSkipSeconds = 8.0;
+// Seconds without progress that count as stuck.
+constexpr double kStuckSeconds = 1.5;
+// World units from the loading volume's centre at which the vehicle stops.
+constexpr float kFactoryStop = 0.3f;
+// Seconds without a new tile, with nothing on the way, after which a factory has nothing more to give.
+constexpr double kFactoryIdleSeconds = 2.5;
+// Tiles in the magazine at the loading picture.
+constexpr int kFactoryShotTiles = 6;
+// Unscaled seconds from the end-of-level screen's button taking presses to its picture (it fades in).
+constexpr double kEndScreenShotDelay = 0.8;
+// Seconds from a zone's finish to its picture, so the decorations' swap shows.
+constexpr double kZoneShotDelay = 0.6;
+// World units from the vehicle's centre to the side of its collider (it is about 1.8 wide).
+constexpr float kVehicleHalf = 0.9f;
+// Pixels of the probe steps used to measure how the pointer projection maps the screen.
+constexpr float kProbePixels = 24.0f;
+
+float Vector2Distance(host::Vector2 a, host::Vector2 b) { return (a - b).Magnitude(); }
+
+host::Vector3 Flat(host::Vector3 v) { return {v.x, 0.0f, v.z}; }
+
+float FlatDistance(host::Vector3 a, host::Vector3 b) { return Flat(a - b).Magnitude(); }
+
+host::Vector3 HeadPoint(const Stamper& s) {
+  if (host::Transform* t = s.centerRaySource.Get()) return t->position();
+  return s.transform().position();
+}
+
+// The centre of a collider's world bounds, or its object's position when physics has not placed it.
+host::Vector3 VolumeCentre(const host::GameObject& go) {
+  if (const auto* c = go.GetComponent<host::Collider>()) {
+    host::Vector3 lo;
+    host::Vector3 hi;
+    c->GetBounds(lo, hi);
+    if ((hi - lo).SqrMagnitude() > 0.0f) return (lo + hi) * 0.5f;
+  }
+  return go.transform().position();
+}
+
+}  // namespace
+
+AutoplayBot::AutoplayBot(host::World& world) : world_(world) {}
+
+AutoplayBot::~AutoplayBot() { Uninstall(); }
+
+void AutoplayBot::Install() {
+  if (installed_) return;
+  input_ = world_.GetService<host::Input>();
+  ui_ = world_.GetService<host::UiSystem>();
+  if (input_ != nullptr) input_->SetSource(&source_);
+  world_.AddSystem(this);
+  installed_ = true;
+}
+
+void AutoplayBot::Uninstall() {
+  if (!installed_) return;
+  if (input_ != nullptr && input_->source() == &source_) input_->SetSource(nullptr);
+  world_.RemoveSystem(this);
+  installed_ = false;
+}
+
+std::optional<std::string> AutoplayBot::TakeShotRequest() {
+  std::optional<std::string> out;
+  out.swap(shotRequest_);
+  return out;
+}
+
+void AutoplayBot::RequestShot(const char* name) {
+  if (shotsTaken_[name]) return;
+  shotsTaken_[name] = true;
+  shotRequest_ = name;
+  host::Log::Info("autoplay.shot: {} at game time {:.2f} s", name, world_.time().time());
+}
+
+bool AutoplayBot::FindVehicle(Vehicle& v) {
+  auto* pc = world_.FindObjectOfType<PlayerController>(true);
+  if (pc == nullptr) return false;
+  v.controller = pc;
+  v.storage = pc->GetComponent<TilesStorage>();
+  v.stampers = pc->GetComponent<StampersManager>();
+  return v.storage != nullptr && v.stampers != nullptr;
+}
+
+void AutoplayBot::LateStep() {
+  // The press frame has been sampled once a frame has passed since it was queued.
+  if (pressed_) pressDelivered_ = true;
+  if (releaseNext_) {
+    source_.Queue(host::InputEvent::Up(nextPoint_));
+    releaseNext_ = false;
+  }
+  if (!controller_) controller_ = world_.FindObjectOfType<StateGameController>();
+  StateGameController* gc = controller_.Get();
+  if (gc == nullptr) return;
+
+  if (gc->CurrentState() == StateGameController::State::GameEnded) {
+    HandleLevelEnd();
+    return;
+  }
+  if (mode_ == Mode::LevelEnd) mode_ = Mode::Waiting;
+
+  const double now = world_.time().time();
+  Level* level = Level::Instance();
+  if (level != level_) {
+    level_ = level;
+    zoneIndex_ = -1;
+    target_ = nullptr;
+    skipUntil_.clear();
+  }
+  if (level != nullptr && level->index != zoneIndex_) {
+    if (zoneIndex_ >= 0 && level->index > zoneIndex_) zoneShotAt_ = now + kZoneShotDelay;
+    zoneIndex_ = level->index;
+    target_ = nullptr;
+    skipUntil_.clear();
+  }
+  if (zoneShotAt_ >= 0 && now >= zoneShotAt_) {
+    zoneShotAt_ = -1;
+    RequestShot(kShotZoneFinished);
+  }
+
+  Vehicle v;
+  const bool zoneActive = level != nullptr && gc->CurrentState() == StateGameController::State::Playing &&
+                          level->index >= 0 && level->index < static_cast<int>(level->stampingZones.size()) &&
+                          level->stampingZones[static_cast<std::size_t>(level->index)];
+  if (!zoneActive || !FindVehicle(v) || !v.controller->isActiveAndEnabled()) {
+    StopDriving();
+    mode_ = Mode::Waiting;
+    return;
+  }
+  Play(v);
+}
+
+void AutoplayBot::Play(const Vehicle& v) {
+  const double now = world_.time().time();
+  StampingZone* zone = Level::Instance()->stampingZones[static_cast<std::size_t>(Level::Instance()->index)].Get();
+  int loaded = 0;
+  for (const auto& s : v.stampers->stampers()) {
+    if (s && !s->missingTile) ++loaded;
+  }
+  const int count = v.storage->currentTilesCount;
+  const host::Vector3 pos = v.controller->transform().position();
+
+  // Progress: any movement of the vehicle, or a stamped cell, counts.
+  if (FlatDistance(pos, lastPosition_) > 0.05f) {
+    lastPosition_ = pos;
+    lastProgress_ = now;
+  }
+
+  const auto setMode = [&](Mode m) {
+    if (mode_ == m) return;
+    static constexpr std::array<const char*, 5> kNames{"waiting", "to factory", "loading", "stamping", "level end"};
+    host::Log::Info("autoplay.mode: {} at game time {:.2f} s (magazine {}, loaded heads {}, at ({:.2f}, {:.2f}))",
+                    kNames[static_cast<std::size_t>(m)], now, count, loaded, pos.x, pos.z);
+    mode_ = m;
+    modeSince_ = now;
+    lastProgress_ = now;
+    lastPosition_ = pos;
+  };
+
+  if (mode_ == Mode::Waiting) setMode(loaded == 0 && count == 0 ? Mode::ToFactory : Mode::Stamping);
+  if (mode_ == Mode::Stamping && loaded == 0 && count == 0) setMode(Mode::ToFactory);
+
+  if (mode_ == Mode::ToFactory) {
+    TilesProducerV2* f = NearestFactory(pos);
+    if (f == nullptr || !f->trigger) {
+      StopDriving();
+      return;
+    }
+    factory_ = f;
+    const host::Vector3 centre = VolumeCentre(f->trigger->gameObject());
+    const float dist = FlatDistance(centre, pos);
+    const bool inside = f->tilesStorageRef() == v.storage;
+    const bool stuck = now - lastProgress_ > kStuckSeconds;
+    if (dist < kFactoryStop || (inside && stuck)) {
+      StopDriving();
+      setMode(Mode::Loading);
+      lastCount_ = count;
+      lastCountChange_ = now;
+      return;
+    }
+    Steer(v, centre - pos, std::clamp(dist / 1.5f, 0.3f, 1.0f));
+    return;
+  }
+
+  if (mode_ == Mode::Loading) {
+    StopDriving();
+    TilesProducerV2* f = factory_.Get();
+    if (count != lastCount_) {
+      // The picture once a few tiles stand in the stack, with more on the conveyor.
+      if (count >= std::min(kFactoryShotTiles, v.storage->currentCapacity) && !shotsTaken_[kShotFactory]) {
+        factoryShotDue_ = true;
+      }
+      lastCount_ = count;
+      lastCountChange_ = now;
+    }
+    if (factoryShotDue_) {
+      factoryShotDue_ = false;
+      RequestShot(kShotFactory);
+    }
+    const bool onTheWay = !v.storage->toBeStored().empty() || (f != nullptr && !f->tilesOnConveyor().empty());
+    const bool full = count >= v.storage->currentCapacity && !onTheWay;
+    const bool dry = now - lastCountChange_ > kFactoryIdleSeconds && !onTheWay && (count > 0 || loaded > 0);
+    if (full || dry) {
+      setMode(Mode::Stamping);
+    } else if (count == 0 && loaded == 0 && now - modeSince_ > 3 * kFactoryIdleSeconds) {
+      // Nothing came: the vehicle is not in the volume after all; drive in again.
+      setMode(Mode::ToFactory);
+    }
+    return;
+  }
+
+  // Stamping.
+  if (paidAtStart_ < 0) paidAtStart_ = StampedTile::PaidStampsTotal();
+  if (StampedTile::PaidStampsTotal() > paidAtStart_) RequestShot(kShotStamping);
+  if (ReenterZone(v, *zone)) return;
+  Sweep sweep;
+  if (!PlanSweep(v, *zone, sweep)) {
+    StopDriving();
+    return;
+  }
+  if (now - lastProgress_ > kStuckSeconds) {
+    // Blocked: give the cell up for a while and try another.
+    skipUntil_[sweep.cell] = now + kSkipSeconds;
+    target_ = nullptr;
+    lastProgress_ = now;
+  }
+  // Along the row, pulled back onto its line: the head's offset across the way is kept on the cell's row.
+  const host::Vector3 across = Across(sweep.way);
+  const float error = host::Vector3::Dot(Flat(sweep.cell->transform().position() - pos), across) - sweep.lateral;
+  const float along = host::Vector3::Dot(Flat(sweep.cell->transform().position() - pos), sweep.way) - sweep.forward;
+  if (along < -0.15f) {
+    // The leading head is past the cell: back off to a run-up point behind it on the row's line.
+    const host::Vector3 runUp = Flat(sweep.cell->transform().position()) - sweep.way * (sweep.forward + 0.8f) -
+                                across * sweep.lateral;
+    const host::Vector3 to = runUp - Flat(pos);
+    Steer(v, to, std::clamp(to.Magnitude(), 0.45f, 1.0f));
+    return;
+  }
+  const host::Vector3 dir = sweep.way + across * std::clamp(3.0f * error, -3.0f, 3.0f);
+  // Slower while off the line or close to the cell, so the row stays straight and no cell is skipped.
+  const float pull = std::fabs(error) > 0.3f ? 0.6f : std::clamp(0.45f + 0.3f * std::fabs(along), 0.45f, 1.0f);
+  Steer(v, dir, pull);
+}
+
+bool AutoplayBot::ReenterZone(const Vehicle& v, const StampingZone& zone) {
+  // Leaving one stamping volume after entering the next switches the heads' rays off although
+  // the vehicle stands in the next one (the volumes of neighbouring zones can both hold it). Then
+  // the vehicle drives out of the zone's volume on a side clear of every other one, and back in.
+  const auto* own = zone.gameObject().GetComponentInChildren<StampingTrigger>();
+  if (own == nullptr) return false;
+  bool casting = false;
+  for (const auto& st : v.stampers->stampers()) casting = casting || (st && st->isCastingRays);
+  const host::Vector3 pos = Flat(v.controller->transform().position());
+  host::Vector3 lo;
+  host::Vector3 hi;
+  if (const auto* c = own->GetComponent<host::Collider>()) c->GetBounds(lo, hi);
+  if ((hi - lo).SqrMagnitude() <= 0.0f) return false;
+  const auto overlaps = [](host::Vector3 p, host::Vector3 a, host::Vector3 b, float margin) {
+    return p.x > a.x - margin && p.x < b.x + margin && p.z > a.z - margin && p.z < b.z + margin;
+  };
+  if (casting || !(reentering_ || overlaps(pos, lo, hi, kVehicleHalf))) {
+    reentering_ = false;
+    return false;
+  }
+  if (!reentering_) {
+    const float m = kVehicleHalf + 0.6f;
+    const std::array<host::Vector3, 4> exits{host::Vector3{lo.x - m, 0.0f, pos.z}, host::Vector3{hi.x + m, 0.0f, pos.z},
+                                             host::Vector3{pos.x, 0.0f, lo.z - m}, host::Vector3{pos.x, 0.0f, hi.z + m}};
+    float best = std::numeric_limits<float>::max();
+    for (const auto& e : exits) {
+      bool clear = true;
+      for (const StampingTrigger* other : world_.FindObjectsOfType<StampingTrigger>()) {
+        if (other == own) continue;
+        host::Vector3 olo;
+        host::Vector3 ohi;
+        if (const auto* c = other->GetComponent<host::Collider>()) c->GetBounds(olo, ohi);
+        clear = clear && !overlaps(e, olo, ohi, kVehicleHalf + 0.2f);
+      }
+      const float d = FlatDistance(e, pos);
+      if (clear && d < best) {
+        best = d;
+        exitPoint_ = e;
+      }
+    }
+    if (best == std::numeric_limits<float>::max()) return false;
+    reentering_ = true;
+    host::Log::Info("autoplay.reenter: the heads stopped casting inside the zone; out through ({:.2f}, {:.2f})",
+                    exitPoint_.x, exitPoint_.z);
+  }
+  if (FlatDistance(exitPoint_, pos) < 0.2f) {
+    reentering_ = false;
+    return false;
+  }
+  Steer(v, exitPoint_ - pos, std::clamp(FlatDistance(exitPoint_, pos), 0.45f, 1.0f));
+  return true;
+}
+
+host::Vector3 AutoplayBot::Across(host::Vector3 way) { return {way.z, 0.0f, -way.x}; }
+
+bool AutoplayBot::PlanSweep(const Vehicle& v, const StampingZone& zone, Sweep& out) {
+  const double now = world_.time().time();
+  // The zone's rows run along its x axis.
+  host::Vector3 axis = Flat(zone.transform().right());
+  axis = axis.SqrMagnitude() > 0.0f ? axis / axis.Magnitude() : host::Vector3{1.0f, 0.0f, 0.0f};
+  if (host::Vector3::Dot(axis, sweepWay_) < 0.0f) axis = axis * -1.0f;
+  const host::Vector3 pos = v.controller->transform().position();
+  // Offsets of the loaded heads in the body's frame (x across, z ahead); the body turns to the way.
+  const host::Transform* body = v.controller->pivot.Get();
+  std::vector<host::Vector3> heads;
+  for (const auto& st : v.stampers->stampers()) {
+    if (!st || st->missingTile) continue;
+    const host::Vector3 w = HeadPoint(*st);
+    heads.push_back(body != nullptr ? body->InverseTransformPoint(w) : Flat(w - pos));
+  }
+  if (heads.empty()) return false;
+  // The head nearest the middle of the row leads; the others cover the neighbouring rows.
+  host::Vector3 lead = heads.front();
+  for (const auto& h : heads) {
+    if (std::fabs(h.x) < std::fabs(lead.x)) lead = h;
+  }
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int flip = 0; flip < 2; ++flip) {
+      const host::Vector3 way = flip == 0 ? axis : axis * -1.0f;
+      const host::Vector3 across = Across(way);
+      StampedTile* best = nullptr;
+      float bestCost = std::numeric_limits<float>::max();
+      StampedTile* held = target_.Get();
+      for (const auto& r : zone.notStampedYet()) {
+        StampedTile* c = r.Get();
+        if (c == nullptr || c->stamped()) continue;
+        if (auto it = skipUntil_.find(c); it != skipUntil_.end() && it->second > now) continue;
+        const host::Vector3 d = Flat(c->transform().position() - pos);
+        const float along = host::Vector3::Dot(d, way) - lead.z;
+        const float lateral = host::Vector3::Dot(d, across) - lead.x;
+        // Cells behind the leading head need a run-up: they cost more than cells ahead.
+        float cost = 4.0f * std::fabs(lateral) + (along >= -0.15f ? along : 3.0f - 2.0f * along);
+        if (c == held) cost -= 0.5f;  // keep the cell being driven at
+        if (cost < bestCost) {
+          bestCost = cost;
+          best = c;
+        }
+      }
+      if (best != nullptr) {
+        if (best != held || now - targetSince_ > kTargetSeconds) {
+          if (best == held) {
+            skipUntil_[best] = now + kSkipSeconds;
+            continue;
+          }
+          target_ = best;
+          targetSince_ = now;
+        }
+        sweepWay_ = way;
+        out = {best, way, lead.x, lead.z};
+        return true;
+      }
+    }
+    // Nothing ahead either way: every cell left is skipped or behind every head; start afresh.
+    skipUntil_.clear();
+    axis = axis * -1.0f;
+  }
+  return false;
+}
+
+TilesProducerV2* AutoplayBot::NearestFactory(const host::Vector3& from) const {
+  TilesProducerV2* best = nullptr;
+  float bestDist = std::numeric_limits<float>::max();
+  for (TilesProducerV2* f : world_.FindObjectsOfType<TilesProducerV2>()) {
+    if (!f->isActiveAndEnabled() || !f->trigger) continue;
+    const float d = FlatDistance(VolumeCentre(f->trigger->gameObject()), from);
+    if (d < bestDist) {
+      bestDist = d;
+      best = f;
+    }
+  }
+  return best;
+}
+
+void AutoplayBot::HandleLevelEnd() {
+  StopDriving();
+  mode_ = Mode::LevelEnd;
+  const double now = world_.time().time();
+  auto* screen = world_.FindObjectOfType<GameOverUI>();
+  host::Button* next = screen != nullptr ? screen->nextButton.Get() : nullptr;
+  if (next == nullptr || !next->gameObject().activeInHierarchy()) return;
+  auto* rect = next->GetComponent<host::RectTransform>();
+  if (rect == nullptr) return;
+  const host::Rect r = rect->screenRect();
+  const host::Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+  if (!TopmostIs(centre, next->gameObject())) return;
+  if (!shotsTaken_[kShotLevelEnd]) {
+    // The picture once the screen has faded in; the press follows a frame later.
+    if (endScreenSince_ < 0) endScreenSince_ = world_.time().unscaledTime();
+    if (world_.time().unscaledTime() - endScreenSince_ < kEndScreenShotDelay) return;
+    RequestShot(kShotLevelEnd);
+    nextPressAt_ = now;
+    return;
+  }
+  if (now < nextPressAt_) return;
+  nextPoint_ = centre;
+  source_.Queue(host::InputEvent::Down(centre));
+  releaseNext_ = true;
+  ++nextPresses_;
+  host::Log::Info("autoplay.next: pressed the next-level button at ({:.0f}, {:.0f})", centre.x, centre.y);
+  nextPressAt_ = now + 1.0;  // pressed again only if the screen is still there a second later
+}
+
+void AutoplayBot::StopDriving() {
+  if (!pressed_) return;
+  source_.Queue(host::InputEvent::Up(pointer_));
+  pressed_ = false;
+  pressDelivered_ = false;
+}
+
+bool AutoplayBot::TopmostIs(host::Vector2 point, const host::GameObject& owner) const {
+  if (ui_ == nullptr) return false;
+  if (point.x < 0 || point.y < 0 || point.x >= static_cast<float>(host::Screen::width()) ||
+      point.y >= static_cast<float>(host::Screen::height())) {
+    return false;
+  }
+  const auto hits = ui_->RaycastAll(point);
+  return !hits.empty() && hits.front()->transform().IsChildOf(owner.transform());
+}
+
+std::optional<host::Vector2> AutoplayBot::FindPressPoint() const {
+  Joystick* js = Joystick::Instance();
+  if (js == nullptr) return std::nullopt;
+  auto* rect = js->GetComponent<host::RectTransform>();
+  if (rect == nullptr) return std::nullopt;
+  const host::Rect r = rect->screenRect();
+  const float reach = ReachPixels() * 1.2f;
+  // Low on the panel (the HUD is above it), with room for the drag around the press.
+  static constexpr std::array<float, 5> kRows{0.25f, 0.35f, 0.18f, 0.45f, 0.55f};
+  static constexpr std::array<float, 3> kColumns{0.5f, 0.35f, 0.65f};
+  for (float fy : kRows) {
+    for (float fx : kColumns) {
+      host::Vector2 p{r.x + r.width * fx, r.y + r.height * fy};
+      p.x = std::clamp(p.x, reach, std::max(reach, static_cast<float>(host::Screen::width()) - reach));
+      p.y = std::max(p.y, reach);
+      if (TopmostIs(p, js->gameObject())) return p;
+    }
+  }
+  return std::nullopt;
+}
+
+float AutoplayBot::ReachPixels() const {
+  Joystick* js = Joystick::Instance();
+  if (js == nullptr) return 0.0f;
+  float scale = 1.0f;
+  if (auto* canvas = js->gameObject().GetComponentInParent<host::Canvas>(true)) scale = canvas->scaleFactor();
+  return js->maxDistance * scale;
+}
+
+std::optional<host::Vector3> AutoplayBot::ProjectPointer(host::Vector2 s) const {
+  PointerRelocator* pr = PointerRelocator::Instance();
+  host::Camera* cam = host::Camera::main();
+  if (pr == nullptr || cam == nullptr || !pr->localPointer || !pr->worldPointer) return std::nullopt;
+  host::Transform& lp = *pr->localPointer;
+  host::Transform& wp = *pr->worldPointer;
+  const host::Ray ray = cam->ScreenPointToRay(s);
+  const host::Plane plane(-lp.forward(), lp.position());
+  float enter = 0.0f;
+  plane.Raycast(ray, enter);
+  const host::Vector3 point = ray.GetPoint(enter);
+  const host::Vector3 local = lp.parent() != nullptr ? lp.parent()->InverseTransformPoint(point) : point;
+  return Flat(wp.forward() * local.y + wp.right() * local.x);
+}
+
+void AutoplayBot::Steer(const Vehicle& v, host::Vector3 direction, float pull) {
+  direction = Flat(direction);
+  const float len = direction.Magnitude();
+  if (len <= 1e-6f) {
+    StopDriving();
+    return;
+  }
+  direction = direction / len;
+  if (!pressed_) {
+    const auto p = FindPressPoint();
+    if (!p) return;
+    if (!hovered_ || Vector2Distance(*p, pressPoint_) > 0.5f) {
+      // The finger first moves to the press point (not held), so the pointer projection already
+      // stands there in the press frame, whichever order the game's components read it in.
+      pressPoint_ = *p;
+      pointer_ = *p;
+      source_.Queue(host::InputEvent::Move(pressPoint_));
+      hovered_ = true;
+      return;
+    }
+    hovered_ = false;
+    source_.Queue(host::InputEvent::Down(pressPoint_));
+    pressed_ = true;
+    pressDelivered_ = false;
+    return;
+  }
+  if (!pressDelivered_) return;
+  // How the screen maps onto the world pointer around the press point (a 2×2 Jacobian in x, z).
+  const auto f0 = ProjectPointer(pressPoint_);
+  const auto fx = ProjectPointer(pressPoint_ + host::Vector2{kProbePixels, 0.0f});
+  const auto fy = ProjectPointer(pressPoint_ + host::Vector2{0.0f, kProbePixels});
+  host::Vector2 off{direction.x, direction.z};
+  if (f0 && fx && fy) {
+    const host::Vector3 ex = (*fx - *f0) / kProbePixels;
+    const host::Vector3 ey = (*fy - *f0) / kProbePixels;
+    const float det = ex.x * ey.z - ey.x * ex.z;
+    if (std::fabs(det) > 1e-9f) {
+      // The world offset to reach: along `direction`, corrected for where the press was taken.
+      const float reach = (ex * direction.x + ey * direction.z).Magnitude() * ReachPixels();
+      const host::Vector3 drift = *f0 - Flat(v.controller->firstPointerPos);
+      const host::Vector3 w = direction * std::max(reach, 1e-3f) - drift;
+      off = {(w.x * ey.z - ey.x * w.z) / det, (ex.x * w.z - w.x * ex.z) / det};
+    }
+  }
+  const float offLen = off.Magnitude();
+  if (offLen <= 1e-6f) return;
+  const float reach = ReachPixels();
+  // Past the reach the dot stays on its circle: full speed. Below it the pull scales the speed.
+  const float r = pull >= 1.0f ? reach * 1.15f : reach * std::max(pull, PlayerController::kDriveThreshold + 0.05f);
+  pointer_ = pressPoint_ + off * (r / offLen);
+  source_.Queue(host::InputEvent::Move(pointer_));
+}

@@ -1,0 +1,163 @@
+#pragma once
+// AutoplayBot: a player that plays the game through the player's own input path. It installs a
+// scripted input source on the Input service and, once per frame after the game's late step,
+// looks at the game (the level's zones and cells, the vehicle's magazine and heads, the factories,
+// the end-of-level screen) and queues the pointer events of the next frame: a press on the
+// joystick panel's free area and a drag whose world pointer leads the vehicle where it should go,
+// a release to stop, and a tap on the next-level button. It never moves the vehicle or calls a
+// game operation.
+//
+// Its loop: wait for the level's first zone; drive into the nearest conveyor factory's loading
+// volume and stand there until the magazine is full or the factory has nothing more to give;
+// sweep the enabled zone's rows (the head row is across the vehicle, so it drives along a row
+// line, the head nearest the middle of the row on the next unstamped cell ahead, backing off for
+// a run-up when it has passed it); go back to the factory when the magazine and the heads are
+// empty; press "next" on the end-of-level screen. When the heads stop casting inside the zone
+// (leaving a neighbouring zone's volume does that), it drives out of the zone and back in.
+//
+// Steering is closed-loop: every frame the drag point is recomputed from the vehicle's position,
+// by projecting through the main camera the way the pointer projection does. Everything it reads
+// is the game's state; with --frame-dt and --seed a run repeats exactly.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "host/core/vector2.h"
+#include "host/core/vector3.h"
+#include "host/input/scripted_input_source.h"
+#include "host/scene/object.h"
+#include "host/scene/world.h"
+
+class GameOverUI;
+class Joystick;
+class PlayerController;
+class StampedTile;
+class StampingZone;
+class StampersManager;
+class StateGameController;
+class TilesProducerV2;
+class TilesStorage;
+
+namespace host {
+class Input;
+class UiSystem;
+}  // namespace host
+
+class AutoplayBot : public host::WorldSystem {
+ public:
+  // What the bot is doing; one screenshot moment per kind of happening.
+  enum class Mode { Waiting, ToFactory, Loading, Stamping, LevelEnd };
+  // The moments the bot asks for a screenshot at, once each; the names are the file names.
+  static constexpr const char* kShotFactory = "factory.png";
+  static constexpr const char* kShotStamping = "stamping.png";
+  static constexpr const char* kShotZoneFinished = "zone_finished.png";
+  static constexpr const char* kShotLevelEnd = "level_end.png";
+
+  explicit AutoplayBot(host::World& world);
+  ~AutoplayBot() override;
+  AutoplayBot(const AutoplayBot&) = delete;
+  AutoplayBot& operator=(const AutoplayBot&) = delete;
+
+  // Sets the scripted source on the Input service (which must be set) and adds the system.
+  void Install();
+  // Takes the system and the source out again (the Input keeps no pointer to the source).
+  void Uninstall();
+
+  void LateStep() override;
+
+  Mode mode() const { return mode_; }
+  // The screenshot asked for in this frame, if any (taken by whoever renders, after the frame).
+  std::optional<std::string> TakeShotRequest();
+  bool ShotTaken(const std::string& name) const {
+    auto it = shotsTaken_.find(name);
+    return it != shotsTaken_.end() && it->second;
+  }
+  // Presses on the next-level button so far.
+  int nextPresses() const { return nextPresses_; }
+
+ private:
+  struct Vehicle {
+    PlayerController* controller = nullptr;
+    TilesStorage* storage = nullptr;
+    StampersManager* stampers = nullptr;
+  };
+  bool FindVehicle(Vehicle& v);
+  void Play(const Vehicle& v);
+  void HandleLevelEnd();
+  // Drives the vehicle along `direction` (world xz) at `pull` (0..1 of the joystick's reach).
+  void Steer(const Vehicle& v, host::Vector3 direction, float pull);
+  void StopDriving();
+  // A press point on the joystick panel that no other element covers; nullopt when none is found.
+  std::optional<host::Vector2> FindPressPoint() const;
+  // The world pointer the pointer projection would place for screen point `s` (xz), or nullopt.
+  std::optional<host::Vector3> ProjectPointer(host::Vector2 s) const;
+  // Pixels of the joystick's full reach on screen.
+  float ReachPixels() const;
+  TilesProducerV2* NearestFactory(const host::Vector3& from) const;
+  // One pass along a row: the cell to stamp next, the way (along the zone's rows) and the leading
+  // head's offset in the body's frame (across and ahead of the vehicle).
+  struct Sweep {
+    StampedTile* cell = nullptr;
+    host::Vector3 way{};
+    float lateral = 0.0f;
+    float forward = 0.0f;
+  };
+  bool PlanSweep(const Vehicle& v, const StampingZone& zone, Sweep& out);
+  // Drives out of the zone's volume and back when the heads stopped casting inside it; true
+  // while it is steering for that.
+  bool ReenterZone(const Vehicle& v, const StampingZone& zone);
+  // The direction to the right of `way` on the ground.
+  static host::Vector3 Across(host::Vector3 way);
+  void RequestShot(const char* name);
+  // True when `point` is on screen and its topmost pointer-taking element belongs to `owner`.
+  bool TopmostIs(host::Vector2 point, const host::GameObject& owner) const;
+
+  host::World& world_;
+  host::Input* input_ = nullptr;
+  host::UiSystem* ui_ = nullptr;
+  host::ScriptedInputSource source_;
+  bool installed_ = false;
+
+  host::Ref<StateGameController> controller_;
+  Mode mode_ = Mode::Waiting;
+  double modeSince_ = 0;
+
+  // The pointer as the bot has scripted it.
+  bool pressed_ = false;
+  bool pressDelivered_ = false;  // the press frame has passed, so the vehicle took firstPointerPos
+  bool hovered_ = false;         // the pointer was moved to pressPoint_ (not held) for the coming press
+  host::Vector2 pressPoint_;
+  host::Vector2 pointer_;
+
+  // Loading.
+  host::Ref<TilesProducerV2> factory_;
+  int lastCount_ = 0;
+  double lastCountChange_ = 0;
+  bool factoryShotDue_ = false;
+
+  // Stamping.
+  host::Ref<StampedTile> target_;
+  double targetSince_ = 0;
+  host::Vector3 sweepWay_{1.0f, 0.0f, 0.0f};
+  bool reentering_ = false;
+  host::Vector3 exitPoint_{};
+  std::unordered_map<const StampedTile*, double> skipUntil_;  // cells the vehicle could not reach
+  host::Vector3 lastPosition_{};
+  double lastProgress_ = 0;
+
+  // Zones and screenshots.
+  const void* level_ = nullptr;
+  int zoneIndex_ = -1;
+  double zoneShotAt_ = -1;
+  std::int64_t paidAtStart_ = -1;
+  std::unordered_map<std::string, bool> shotsTaken_;
+  std::optional<std::string> shotRequest_;
+
+  // The end-of-level screen.
+  double nextPressAt_ = -1;
+  double endScreenSince_ = -1;  // unscaled seconds when the next button first took presses
+  int nextPresses_ = 0;
+  bool releaseNext_ = false;
+  host::Vector2 nextPoint_;
+};

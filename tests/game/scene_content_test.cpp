@@ -1,0 +1,332 @@
+// The game scene and its three levels as shipped in content/: the scene starts and runs headless
+// through the real main loop without an error, its wiring holds at run time, and every level's
+// zones are laid out as the stamping rig and the save record expect.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "framework/ads/ads_types.h"
+#include "framework/ui/ui_types.h"
+#include "framework/utils/trigger_event.h"
+#include "framework/utils/utils_types.h"
+#include "game/audio/game_audio_types.h"
+#include "game/economy/economy_types.h"
+#include "game/economy/upgrade_button.h"
+#include "game/flow/flow_types.h"
+#include "game/flow/level.h"
+#include "game/flow/level_storage.h"
+#include "game/flow/state_game_controller.h"
+#include "game/hud/hud_types.h"
+#include "game/persistence/data_saver.h"
+#include "game/rig/rig_types.h"
+#include "game/rig/stamped_tile.h"
+#include "game/rig/stampers_manager.h"
+#include "game/rig/stamping_trigger.h"
+#include "game/rig/stamping_zone.h"
+#include "game/rig/tiles_storage.h"
+#include "game/supply/supply_types.h"
+#include "game/vehicle/joystick.h"
+#include "game/vehicle/player_controller.h"
+#include "game/vehicle/pointer_relocator.h"
+#include "game/vehicle/vehicle_types.h"
+#include "host/anim/anim_types.h"
+#include "host/app/app_module.h"
+#include "host/app/main_loop.h"
+#include "host/app/platform.h"
+#include "host/audio/audio_module.h"
+#include "host/content/content_loader.h"
+#include "host/input/input_module.h"
+#include "host/physics/collider.h"
+#include "host/physics/physics_module.h"
+#include "host/render/camera_brain.h"
+#include "host/render/render_types.h"
+#include "host/render/virtual_camera.h"
+#include "host/services/ads_module.h"
+#include "host/services/analytics_module.h"
+#include "host/services/haptics_module.h"
+#include "host/ui/ui_module.h"
+#include "common/test_world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using host::GameObject;
+using host::Vector3;
+
+void RegisterGameTypes() {
+  host::RegisterRenderTypes();
+  host::RegisterAnimTypes();
+  host::RegisterPhysicsTypes();
+  host::RegisterAudioTypes();
+  host::RegisterUiTypes();
+  Orvane::RegisterUiTypes();
+  RegisterFlowTypes();
+  RegisterLevelTypes();
+  Orvane::RegisterUtilsTypes();
+  RegisterHudTypes();
+  RegisterPersistenceTypes();
+  RegisterRigTypes();
+  RegisterSupplyTypes();
+  RegisterVehicleTypes();
+  RegisterGameAudioTypes();
+  RegisterEconomyTypes();
+  RegisterAdsTypes();
+}
+
+class StepPlatform final : public host::Platform {
+ public:
+  bool hasWindow() const override { return false; }
+  double NowSeconds() const override { return now_; }
+  void SleepSeconds(double seconds) override { now_ += seconds; }
+
+ private:
+  double now_ = 0;
+};
+
+// Runs a callback on the world after one chosen frame.
+class ProbeModule final : public host::AppModule {
+ public:
+  ProbeModule(int frame, std::function<void(host::World&)> probe) : frame_(frame), probe_(std::move(probe)) {}
+  host::Status Attach(host::World&, host::Platform&, const host::AppOptions&) override { return host::Status::Ok(); }
+  void AfterFrame(host::World& world) override {
+    if (++frames_ == frame_) probe_(world);
+  }
+
+ private:
+  int frame_;
+  int frames_ = 0;
+  std::function<void(host::World&)> probe_;
+};
+
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = fs::temp_directory_path() / ("scene-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The game's modules as the executable has them, without a window, sound device or haptics
+// motor, plus the probe.
+int RunGameScene(double seconds, int probeFrame, std::function<void(host::World&)> probe) {
+  TempDir data;
+  host::AppOptions o;
+  o.headless = true;
+  o.dataDir = data.path().string();
+  o.contentDir = STAMP_SOURCE_CONTENT_DIR;
+  o.scene = "scenes/game.scene.json";
+  o.frameDt = 1.0 / 60.0;
+  o.seconds = seconds;
+  o.seed = 7;
+  o.seedSet = true;
+  host::AppSetup setup;
+  setup.registerTypes = RegisterGameTypes;
+  setup.modules.push_back([] { return std::make_unique<host::AnalyticsModule>(); });
+  setup.modules.push_back(host::MakePhysicsModule);
+  setup.modules.push_back([] { return std::make_unique<host::InputModule>(); });
+  setup.modules.push_back([] { return std::make_unique<host::UiModule>(); });
+  setup.modules.push_back([] { return std::make_unique<host::AdsModule>(); });
+  setup.modules.push_back([] { return std::make_unique<host::AudioModule>(); });
+  setup.modules.push_back([] { return std::make_unique<host::HapticsModule>(); });
+  setup.modules.push_back([probeFrame, probe] { return std::make_unique<ProbeModule>(probeFrame, probe); });
+  StepPlatform platform;
+  return host::RunApp(o, setup, platform);
+}
+
+std::string Lines(const host::test::LogCapture& log, host::LogLevel level) {
+  std::string out;
+  for (const auto& l : log.lines())
+    if (l.level == level) out += l.text + "\n";
+  return out;
+}
+
+TEST(GameScene, RunsThreeSecondsWithoutAnErrorAndIsWiredAsDesigned) {
+  host::test::LogCapture log;
+  bool probed = false;
+  const int exit = RunGameScene(3.0, 90, [&](host::World& world) {
+    probed = true;
+    // The first level runs, with its first zone enabled by now.
+    Level* level = Level::Instance();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->index, 0);
+    auto* game = world.FindObjectOfType<StateGameController>();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->CurrentState(), StateGameController::State::Playing);
+
+    // The vehicle: tagged for the trigger relays, its rig reading the three upgrade buttons.
+    GameObject* vehicle = world.FindWithTag("Player");
+    ASSERT_NE(vehicle, nullptr);
+    EXPECT_TRUE(host::test::Near(vehicle->transform().position(), Vector3{0, 0, 0}, 0.5f));
+    auto buttonName = [](const host::Ref<UpgradeButton>& b) {
+      return b.Get() != nullptr ? b->gameObject().name() : std::string("(none)");
+    };
+    ASSERT_NE(vehicle->GetComponent<StampersManager>(), nullptr);
+    ASSERT_NE(vehicle->GetComponent<TilesStorage>(), nullptr);
+    ASSERT_NE(vehicle->GetComponent<PlayerController>(), nullptr);
+    EXPECT_EQ(buttonName(vehicle->GetComponent<StampersManager>()->upgradeButton), "StampersButton");
+    EXPECT_EQ(buttonName(vehicle->GetComponent<TilesStorage>()->upgradeButton), "CapacityButton");
+    EXPECT_EQ(buttonName(vehicle->GetComponent<PlayerController>()->upgradeButton), "SpeedButton");
+
+    // Steering: one joystick and one pointer projection, whose ground pointer is unrotated.
+    ASSERT_NE(Joystick::Instance(), nullptr);
+    EXPECT_GT(Joystick::Instance()->maxDistance, 50.0f);
+    ASSERT_NE(PointerRelocator::Instance(), nullptr);
+    ASSERT_NE(PointerRelocator::Instance()->worldPointer.Get(), nullptr);
+    EXPECT_TRUE(host::test::SameRotation(PointerRelocator::Instance()->worldPointer->rotation(),
+                                         host::Quaternion::Identity()));
+
+    // The view follows the vehicle while no focus or win camera is raised.
+    GameObject* cam = world.FindWithTag("MainCamera");
+    ASSERT_NE(cam, nullptr);
+    EXPECT_NE(cam->GetComponent<host::CameraBrain>(), nullptr);
+    host::VirtualCamera* shown = host::VirtualCamera::Highest(world);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->gameObject().name(), "Follow Cam");
+    EXPECT_EQ(shown->follow.Get(), &vehicle->transform());
+  });
+  EXPECT_EQ(exit, host::kExitOk);
+  EXPECT_TRUE(probed);
+  EXPECT_EQ(log.Count(host::LogLevel::Error), 0u) << Lines(log, host::LogLevel::Error);
+}
+
+// --- the levels ---------------------------------------------------------------------------------
+
+struct LevelCase {
+  const char* prefab;
+  std::vector<int> cellsPerZone;  // in play order
+  std::vector<bool> focus;
+};
+
+class LevelLayout : public ::testing::TestWithParam<LevelCase> {
+ protected:
+  LevelLayout() { RegisterGameTypes(); }
+  host::test::TestWorld w;
+  host::ContentLoader loader{w.world, STAMP_SOURCE_CONTENT_DIR};
+};
+
+std::vector<StampedTile*> CellsOf(GameObject& zone) {
+  std::vector<StampedTile*> out;
+  std::function<void(host::Transform&)> walk = [&](host::Transform& t) {
+    if (auto* c = t.gameObject().GetComponent<StampedTile>()) out.push_back(c);
+    for (host::Transform* child : t.children()) walk(*child);
+  };
+  walk(zone.transform());
+  return out;
+}
+
+TEST_P(LevelLayout, ZonesAreGridsOfCellsWithTheirOwnLookTriggerAndCamera) {
+  const LevelCase& c = GetParam();
+  auto prefab = loader.LoadPrefab(c.prefab);
+  ASSERT_TRUE(prefab) << prefab.error().message;
+  auto* level = prefab.value()->GetComponent<Level>();
+  ASSERT_NE(level, nullptr);
+  ASSERT_NE(level->winCam.Get(), nullptr);
+  ASSERT_EQ(level->stampingZones.size(), c.cellsPerZone.size());
+
+  // The vehicle's box floats above the ground; unstamped cells' colliders (solid, enabled while
+  // their zone is) must stay below it, or they block the drive at the zone's edge.
+  auto vehicle = loader.LoadPrefab("prefabs/game/vehicle.prefab.json");
+  ASSERT_TRUE(vehicle) << vehicle.error().message;
+  auto* hull = vehicle.value()->GetComponent<host::BoxCollider>();
+  ASSERT_NE(hull, nullptr);
+  const float underside = hull->center().y - hull->size().y / 2;
+  constexpr float kContactMargin = 0.03f;
+
+  std::set<const host::Material*> looks;
+  float lastDistance = -1;
+  for (std::size_t i = 0; i < level->stampingZones.size(); ++i) {
+    SCOPED_TRACE("zone " + std::to_string(i));
+    StampingZone* zone = level->stampingZones[i].Get();
+    ASSERT_NE(zone, nullptr);
+    ASSERT_NE(zone->tileMaterial, nullptr);
+    looks.insert(zone->tileMaterial.get());
+    EXPECT_EQ(zone->focusWhenEnable, c.focus[i]);
+    if (zone->focusWhenEnable) EXPECT_NE(zone->focusCam.Get(), nullptr);
+
+    const auto cells = CellsOf(zone->gameObject());
+    ASSERT_EQ(static_cast<int>(cells.size()), c.cellsPerZone[i]);
+    // Neighbours sit one head spacing apart; cells are on the stamp-cell layer.
+    float nearest = 1e9f;
+    for (std::size_t k = 1; k < cells.size(); ++k) {
+      const Vector3 d = cells[k]->transform().position() - cells[0]->transform().position();
+      nearest = std::min(nearest, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+    }
+    EXPECT_NEAR(nearest, 0.5f, 1e-3f);
+    for (StampedTile* cell : cells) {
+      EXPECT_EQ(cell->gameObject().layer(), StampedTile::kStampCellLayer);
+      auto* box = cell->gameObject().GetComponent<host::BoxCollider>();
+      ASSERT_NE(box, nullptr);
+      const float top = cell->transform().position().y +
+                        (box->center().y + box->size().y / 2) * cell->transform().lossyScale().y;
+      EXPECT_LT(top, underside - kContactMargin) << cell->gameObject().name();
+    }
+
+    // Its trigger admits the vehicle and covers every cell.
+    auto* trigger = zone->GetComponentInChildren<StampingTrigger>(true);
+    ASSERT_NE(trigger, nullptr);
+    auto* relay = trigger->gameObject().GetComponent<Orvane::TriggerEvent>();
+    ASSERT_NE(relay, nullptr);
+    EXPECT_EQ(relay->TagFilter, std::vector<std::string>{"Player"});
+    auto* box = trigger->gameObject().GetComponent<host::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isTrigger());
+    const Vector3 centre = trigger->transform().position();
+    for (StampedTile* cell : cells) {
+      const Vector3 p = cell->transform().position();
+      EXPECT_LT(std::fabs(p.x - centre.x), box->size().x / 2);
+      EXPECT_LT(std::fabs(p.z - centre.z), box->size().z / 2);
+    }
+    // Later zones lie further from the start.
+    const Vector3 zp = zone->transform().position();
+    const float distance = std::sqrt(zp.x * zp.x + zp.z * zp.z);
+    EXPECT_GT(distance, lastDistance);
+    lastDistance = distance;
+  }
+  EXPECT_EQ(looks.size(), level->stampingZones.size()) << "every zone has a tile look of its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, LevelLayout,
+                         ::testing::Values(LevelCase{"game/levels/level_01.prefab.json", {36}, {false}},
+                                           LevelCase{"game/levels/level_02.prefab.json", {36, 48}, {false, false}},
+                                           LevelCase{"game/levels/level_03.prefab.json", {36, 64, 80},
+                                                     {false, true, false}}));
+
+TEST(LevelList, ThreeLevelsWhoseZoneNamesAreUniqueAcrossTheGame) {
+  RegisterGameTypes();
+  host::test::TestWorld w;
+  host::ContentLoader loader{w.world, STAMP_SOURCE_CONTENT_DIR};
+  auto storage = loader.Load<LevelStorage>("game/levels/levels.json");
+  ASSERT_TRUE(storage) << storage.error().message;
+  ASSERT_EQ(storage.value()->levelAssets.size(), 3u);
+  // Zone names key the saved stamped cells: two zones of one name would share a record.
+  std::set<std::string> names;
+  std::size_t zones = 0;
+  for (int i = 1; i <= 3; ++i) {
+    auto prefab = loader.LoadPrefab("game/levels/level_0" + std::to_string(i) + ".prefab.json");
+    ASSERT_TRUE(prefab) << prefab.error().message;
+    for (const auto& z : prefab.value()->GetComponent<Level>()->stampingZones) {
+      names.insert(z->gameObject().name());
+      ++zones;
+    }
+  }
+  EXPECT_EQ(names.size(), zones);
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// Whole levels played by the autoplay bot through the real game executable, headless, with a
+// fixed frame step: what the save file and the preference store hold afterwards, a run killed in
+// the middle of a level and restarted, and the level list wrapping around.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// The fastest step that still steers well: 30 frames a second of game time.
+constexpr const char* kFrameDt = "0.0333333";
+
+struct Child {
+  pid_t pid = -1;
+};
+
+// Starts the game with `args`, its output into `log`.
+Child Start(const std::vector<std::string>& args, const fs::path& log) {
+  std::vector<std::string> all{STAMPGAME_EXE};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  Child c;
+  const int rc = posix_spawn(&c.pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) c.pid = -1;
+  return c;
+}
+
+// The exit status, or 128 + the signal that ended it.
+int Wait(const Child& c) {
+  int status = 0;
+  if (c.pid <= 0 || waitpid(c.pid, &status, 0) != c.pid) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+json ReadJson(const fs::path& p) {
+  const std::string text = ReadText(p);
+  return json::parse(text, nullptr, /*allow_exceptions=*/false);
+}
+
+class Scenario : public ::testing::Test {
+ protected:
+  host::test::TempFolder tmp{"scenario"};
+  fs::path data = tmp / "data";
+
+  std::vector<std::string> Args(std::vector<std::string> more) const {
+    std::vector<std::string> a{"--headless", "--frame-dt", kFrameDt, "--seed", "1", "--data-dir", data.string()};
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+  }
+
+  // Runs to the end and returns the summary (null when the run failed; the log is printed).
+  json Run(const std::string& name, std::vector<std::string> more) {
+    const fs::path summary = tmp / (name + ".summary.json");
+    const fs::path log = tmp / (name + ".log");
+    more.push_back("--summary");
+    more.push_back(summary.string());
+    const int status = Wait(Start(Args(std::move(more)), log));
+    EXPECT_EQ(status, 0) << name << " log:\n" << ReadText(log);
+    if (status != 0) return json();
+    return ReadJson(summary);
+  }
+
+  json Save() const { return ReadJson(data / "SavedData.json"); }
+
+  int ReachedLevel() const {
+    const json prefs = ReadJson(data / "prefs.json");
+    if (!prefs.is_object() || !prefs.contains("values") || !prefs["values"].contains("PLAYER_ACHIEVED_LEVEL")) {
+      return -100;
+    }
+    return prefs["values"]["PLAYER_ACHIEVED_LEVEL"]["v"].get<int>();
+  }
+};
+
+std::int64_t LevelCells(const json& summary) {
+  std::int64_t n = 0;
+  for (const auto& z : summary["zones"]) n += z["cells"].get<std::int64_t>();
+  return n;
+}
+
+TEST_F(Scenario, FirstLevelFromAFreshDataFolderPaysEveryCellOnce) {
+  const json s = Run("level1", {"--autoplay", "--levels", "1"});
+  ASSERT_TRUE(s.is_object());
+  EXPECT_EQ(s["levels_finished"], 1);
+  EXPECT_EQ(s["current_level_index"], 0);
+  const std::int64_t cells = LevelCells(s);
+  ASSERT_GT(cells, 0);
+  for (const auto& z : s["zones"]) EXPECT_EQ(z["stamped"], z["cells"]) << z.dump();
+  EXPECT_EQ(s["cells_stamped"], cells);
+
+  const json save = Save();
+  ASSERT_TRUE(save.is_object());
+  EXPECT_EQ(save["income"].get<std::int64_t>(), cells);
+  EXPECT_TRUE(save["savedStampingZones"].empty()) << save.dump();
+  EXPECT_EQ(ReachedLevel(), 0);
+}
+
+TEST_F(Scenario, RunKilledInTheSecondLevelResumesWithSavedCellsUnpaid) {
+  ASSERT_TRUE(Run("level1", {"--autoplay", "--levels", "1"}).is_object());
+  const std::int64_t firstLevelMoney = Save()["income"].get<std::int64_t>();
+
+  // Play on until the save file holds some of the second level's cells, then kill the game.
+  const Child c = Start(Args({"--autoplay"}), tmp / "killed.log");
+  ASSERT_GT(c.pid, 0);
+  json saved;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+  bool found = false;
+  while (!found && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    saved = Save();
+    if (!saved.is_object()) continue;
+    for (const auto& z : saved["savedStampingZones"]) found = found || z["stampedIndexes"].size() >= 3;
+  }
+  ::kill(c.pid, SIGKILL);
+  EXPECT_EQ(Wait(c), 128 + SIGKILL);
+  ASSERT_TRUE(found) << ReadText(tmp / "killed.log");
+  // The file as the killed run left it (a later autosave may have replaced the one polled).
+  saved = Save();
+  ASSERT_TRUE(saved.is_object());
+  const std::int64_t money = saved["income"].get<std::int64_t>();
+  EXPECT_GT(money, firstLevelMoney);
+
+  // Restart without the bot: the saved cells come back stamped and are not paid again.
+  const json s = Run("restart", {"--frames", "30"});
+  ASSERT_TRUE(s.is_object());
+  EXPECT_EQ(s["current_level_index"], 1);
+  EXPECT_EQ(s["money"].get<std::int64_t>(), money);
+  EXPECT_EQ(s["cells_stamped"], 0);
+  for (const auto& z : saved["savedStampingZones"]) {
+    const std::set<int> indexes(z["stampedIndexes"].begin(), z["stampedIndexes"].end());
+    bool seen = false;
+    for (const auto& running : s["zones"]) {
+      if (running["name"] != z["name"]) continue;
+      seen = true;
+      EXPECT_EQ(running["stamped"].get<std::size_t>(), indexes.size()) << z["name"];
+    }
+    EXPECT_TRUE(seen) << "zone " << z["name"] << " is not in the second level";
+  }
+}
+
+TEST_F(Scenario, ThreeLevelsInARowThenTheListWrapsAround) {
+  const json s = Run("three", {"--autoplay", "--levels", "3"});
+  ASSERT_TRUE(s.is_object());
+  EXPECT_EQ(s["levels_finished"], 3);
+  EXPECT_EQ(s["current_level_index"], 2);
+  EXPECT_EQ(ReachedLevel(), 2);
+  EXPECT_EQ(Save()["income"], s["cells_stamped"]);
+
+  const json next = Run("next", {"--frames", "5"});
+  ASSERT_TRUE(next.is_object());
+  EXPECT_EQ(next["current_level_index"], 0);
+}
+
+}  // namespace

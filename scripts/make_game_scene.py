@@ -147,10 +147,11 @@ def lock(z):
 
 def flag(z):
     """A flag at the zone's far corner that rises when the zone is finished."""
+    # The zone grows the flag's direct children to scale 1, so each part hangs under a unit holder.
     w, d = z.width, z.depth
     return {"name": "Flag", "position": vec((w / 2 + 0.5, 0, d / 2 + 0.5)), "children": [
-        mesh_object("Pole", "cylinder", "flag_pole", (0, 1.1, 0), (0.08, 1.1, 0.08)),
-        mesh_object("Cloth", "box", "flag_cloth", (0.42, 1.85, 0), (0.8, 0.5, 0.04)),
+        {"name": "Pole", "children": [mesh_object("Mesh", "cylinder", "flag_pole", (0, 1.1, 0), (0.08, 1.1, 0.08))]},
+        {"name": "Cloth", "children": [mesh_object("Mesh", "box", "flag_cloth", (0.42, 1.85, 0), (0.8, 0.5, 0.04))]},
     ]}
 
 

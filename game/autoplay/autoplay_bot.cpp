@@ -113,7 +113,8 @@ void AutoplayBot::RequestShot(const char* name) {
 }
 
 bool AutoplayBot::FindVehicle(Vehicle& v) {
-  auto* pc = world_.FindObjectOfType<PlayerController>(true);
+  if (!vehicle_) vehicle_ = world_.FindObjectOfType<PlayerController>(true);
+  PlayerController* pc = vehicle_.Get();
   if (pc == nullptr) return false;
   v.controller = pc;
   v.storage = pc->GetComponent<TilesStorage>();
@@ -179,7 +180,7 @@ void AutoplayBot::Play(const Vehicle& v) {
   const int count = v.storage->currentTilesCount;
   const host::Vector3 pos = v.controller->transform().position();
 
-  // Progress: any movement of the vehicle, or a stamped cell, counts.
+  // Progress: the vehicle moved since the last check.
   if (FlatDistance(pos, lastPosition_) > 0.05f) {
     lastPosition_ = pos;
     lastProgress_ = now;
@@ -257,6 +258,11 @@ void AutoplayBot::Play(const Vehicle& v) {
     StopDriving();
     return;
   }
+  if (auto waypoint = Detour(*zone, pos, sweep.cell->transform().position())) {
+    // On the way in, around the other zones' volumes: crossing one would switch the rays off.
+    Steer(v, *waypoint - Flat(pos), 1.0f);
+    return;
+  }
   if (now - lastProgress_ > kStuckSeconds) {
     // Blocked: give the cell up for a while and try another.
     skipUntil_[sweep.cell] = now + kSkipSeconds;
@@ -281,6 +287,74 @@ void AutoplayBot::Play(const Vehicle& v) {
   Steer(v, dir, pull);
 }
 
+namespace {
+
+// Whether the segment a-b (on the ground) passes through the open box lo-hi (x and z).
+bool SegmentCrosses(host::Vector3 a, host::Vector3 b, host::Vector3 lo, host::Vector3 hi) {
+  float t0 = 0.0f;
+  float t1 = 1.0f;
+  const std::array<std::array<float, 4>, 2> axes{{{a.x, b.x, lo.x, hi.x}, {a.z, b.z, lo.z, hi.z}}};
+  for (const auto& [p, q, mn, mx] : axes) {
+    const float d = q - p;
+    if (std::fabs(d) < 1e-6f) {
+      if (p <= mn || p >= mx) return false;
+      continue;
+    }
+    float ta = (mn - p) / d;
+    float tb = (mx - p) / d;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 >= t1) return false;
+  }
+  return true;
+}
+
+bool Bounds(const host::Component& c, host::Vector3& lo, host::Vector3& hi) {
+  const auto* collider = c.GetComponent<host::Collider>();
+  if (collider == nullptr) return false;
+  collider->GetBounds(lo, hi);
+  return (hi - lo).SqrMagnitude() > 0.0f;
+}
+
+}  // namespace
+
+std::optional<host::Vector3> AutoplayBot::Detour(const StampingZone& zone, host::Vector3 from, host::Vector3 to) const {
+  const auto* own = zone.gameObject().GetComponentInChildren<StampingTrigger>();
+  host::Vector3 lo;
+  host::Vector3 hi;
+  if (own == nullptr || !Bounds(*own, lo, hi)) return std::nullopt;
+  from = Flat(from);
+  to = Flat(to);
+  // Already in the zone's volume: no detour.
+  if (from.x > lo.x && from.x < hi.x && from.z > lo.z && from.z < hi.z) return std::nullopt;
+  const host::Vector3 grow{kVehicleHalf + 0.1f, 0.0f, kVehicleHalf + 0.1f};
+  for (const StampingTrigger* other : world_.FindObjectsOfType<StampingTrigger>()) {
+    host::Vector3 olo;
+    host::Vector3 ohi;
+    if (other == own || !Bounds(*other, olo, ohi)) continue;
+    olo = olo - grow;
+    ohi = ohi + grow;
+    if (!SegmentCrosses(from, to, olo, ohi)) continue;
+    // The corner of the grown volume (a little further out) that makes the shortest clear way.
+    const float m = 0.3f;
+    const std::array<host::Vector3, 4> corners{host::Vector3{olo.x - m, 0.0f, olo.z - m}, host::Vector3{olo.x - m, 0.0f, ohi.z + m},
+                                               host::Vector3{ohi.x + m, 0.0f, olo.z - m}, host::Vector3{ohi.x + m, 0.0f, ohi.z + m}};
+    std::optional<host::Vector3> best;
+    float bestLength = std::numeric_limits<float>::max();
+    for (const auto& c : corners) {
+      if (SegmentCrosses(from, c, olo, ohi) || FlatDistance(from, c) < 0.3f) continue;
+      const float length = FlatDistance(from, c) + FlatDistance(c, to);
+      if (length < bestLength) {
+        bestLength = length;
+        best = c;
+      }
+    }
+    if (best) return best;
+  }
+  return std::nullopt;
+}
+
 bool AutoplayBot::ReenterZone(const Vehicle& v, const StampingZone& zone) {
   // Leaving one stamping volume after entering the next switches the heads' rays off although
   // the vehicle stands in the next one (the volumes of neighbouring zones can both hold it). Then
@@ -297,7 +371,8 @@ bool AutoplayBot::ReenterZone(const Vehicle& v, const StampingZone& zone) {
   const auto overlaps = [](host::Vector3 p, host::Vector3 a, host::Vector3 b, float margin) {
     return p.x > a.x - margin && p.x < b.x + margin && p.z > a.z - margin && p.z < b.z + margin;
   };
-  if (casting || !(reentering_ || overlaps(pos, lo, hi, kVehicleHalf))) {
+  // Its centre inside the volume: the vehicle is in it for sure (at its edge it may not be yet).
+  if (casting || !(reentering_ || overlaps(pos, lo, hi, 0.0f))) {
     reentering_ = false;
     return false;
   }

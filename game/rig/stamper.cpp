@@ -1,5 +1,8 @@
 #include "game/rig/stamper.h"
 
+#include <memory>
+#include <utility>
+
 #include "game/flow/level.h"
 #include "host/core/log.h"
 #include "host/physics/collider.h"
@@ -40,9 +43,11 @@ void Stamper::ResetTile() {
 void Stamper::ChangeTile() {
   ShowTile(tile.Get(), false);
   missingTile = true;
-  // Outside a zone (no running level) the tile keeps its material.
+  // Outside a zone (no running level, or none enabled) the tile keeps its material: an empty
+  // slot would leave the tile undrawn until the next zone start.
   Level* level = Level::Instance();
-  if (tile && level != nullptr) tile->SetMaterial(level->GetZoneMaterial());
+  if (!tile || level == nullptr) return;
+  if (std::shared_ptr<host::Material> material = level->GetZoneMaterial()) tile->SetMaterial(std::move(material));
 }
 
 void Stamper::TileStamped() {

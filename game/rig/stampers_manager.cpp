@@ -1,5 +1,8 @@
 #include "game/rig/stampers_manager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "game/audio/simple_haptic.h"
 #include "game/audio/sound_manager.h"
 #include "game/economy/upgrade_button.h"
@@ -46,7 +49,9 @@ void StampersManager::OnDestroy() {
 void StampersManager::Start() {
   const UpgradeButton* button = upgradeButton.Get();
   const std::int32_t level = button != nullptr ? button->GetCurrentLevel() : 1;
-  SetUpStampers(startStampersCount + level - 1);
+  // The level comes from the save file: computed wide, so no saved value overflows the count.
+  const std::int64_t count = std::int64_t{startStampersCount} + level - 1;
+  SetUpStampers(static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max())));
 }
 
 void StampersManager::SetUpStampers(std::int32_t count) {
@@ -201,6 +206,8 @@ void StampersManager::PlayStampEffects() {
 void StampersManager::Upgrade() {
   if (!stamperPrefab) return;
   AddNewStamper();
+  // A head bought during a bonus level also belongs to the row the next plain level restores.
+  if (isLastLevelBonus) ++lastStampersCount;
   Stamper* added = stampers_.back().Get();
   added->ChangeTile();
   if (PlayerEffects* effects = playerEffects_.Get()) effects->PlayUpgradeEffect(added->transform().position());

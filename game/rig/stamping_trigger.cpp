@@ -18,6 +18,10 @@ void StampingTrigger::Start() {
 void StampingTrigger::OnDestroy() {
   // The trigger lives in a level: it leaves no callback behind on a relay that outlives it.
   if (Orvane::TriggerEvent* relay = trigger_.Get()) {
+    // A destroyed volume sends no exit, so a vehicle still inside would cast rays on for good.
+    for (const host::Ref<host::Collider>& inside : relay->GetEnteredObjects()) {
+      if (host::Collider* other = inside.Get()) PlayerExited(*other);
+    }
     relay->OnTriggerEnteredEvent.Unsubscribe(this, &StampingTrigger::PlayerEntered);
     relay->OnTriggerExitedEvent.Unsubscribe(this, &StampingTrigger::PlayerExited);
   }

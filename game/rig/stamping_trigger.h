@@ -13,6 +13,7 @@ class StampingTrigger : public host::Component {
 
   // Finds the TriggerEvent on its own object and subscribes to its entered and exited events.
   void Start() override;
+  // Stops the checks of every vehicle still inside (a destroyed volume sends no exit), then unsubscribes.
   void OnDestroy() override;
 
   static void Describe(host::TypeBuilder<StampingTrigger>& t);

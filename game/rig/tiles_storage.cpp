@@ -65,7 +65,10 @@ void TilesStorage::OnDestroy() {
 void TilesStorage::Start() {
   const UpgradeButton* button = upgradeButton.Get();
   const std::int32_t level = button != nullptr ? button->GetCurrentLevel() : 1;
-  currentCapacity = std::clamp(currentCapacity + capacityUpgradeAmount * (level - 1), 0, maxCapacity);
+  // The level comes from the save file: computed wide, so no saved value overflows it.
+  const std::int64_t capacity =
+      std::int64_t{currentCapacity} + std::int64_t{capacityUpgradeAmount} * (std::int64_t{level} - 1);
+  currentCapacity = static_cast<std::int32_t>(std::clamp<std::int64_t>(capacity, 0, maxCapacity));
   UpdateUI();
 }
 

@@ -18,8 +18,11 @@ void TilesStackerRobot::StackTile(Tile& tile, TileStack& stack) {
   tile.transform().SetParent(holder, true);
   tile.transform().SetLocalPosition(host::Vector3::Zero());  // the rotation stays as it was
   tileStack_ = &stack;
-  // Faces the stack base, height difference included.
-  lookRot_ = host::Quaternion::LookRotation(stack.transform->position() - transform().position(), host::Vector3::Up());
+  // Faces the stack base, height difference included; a destroyed base gives a swing in place.
+  const host::Transform* base = stack.transform.Get();
+  lookRot_ = base != nullptr
+                 ? host::Quaternion::LookRotation(base->position() - transform().position(), host::Vector3::Up())
+                 : startRot_;
   isReadyToPick = false;
   isStacking = true;
 }

@@ -24,7 +24,9 @@ void PlayerController::CalculateMoveSpeed() {
     host::Log::Warning("vehicle.no_upgrade_button: '{}' has no speed upgrade button; speed of level 1",
                        gameObject().name());
   }
-  const float growth = std::pow(1.0f + upgradeSpeedRate, static_cast<float>(level - 1));
+  // The exponent is formed in float: a saved level is taken as found, and level − 1 in int32
+  // overflows for the lowest one.
+  const float growth = std::pow(1.0f + upgradeSpeedRate, static_cast<float>(level) - 1.0f);
   moveSpeed = std::min(startMoveSpeed * growth, maxMoveSpeed);
   host::Log::Info("vehicle.move_speed: {}", moveSpeed);
 }

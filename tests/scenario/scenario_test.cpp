@@ -77,7 +77,9 @@ class Scenario : public ::testing::Test {
   fs::path data = tmp / "data";
 
   std::vector<std::string> Args(std::vector<std::string> more) const {
-    std::vector<std::string> a{"--headless", "--frame-dt", kFrameDt, "--seed", "1", "--data-dir", data.string()};
+    // A stalled bot ends at the game-time cap and fails on the figures instead of hanging.
+    std::vector<std::string> a{"--headless", "--frame-dt", kFrameDt, "--seed",   "1",
+                               "--seconds",  "1200",   "--data-dir", data.string()};
     a.insert(a.end(), more.begin(), more.end());
     return a;
   }

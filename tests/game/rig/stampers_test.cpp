@@ -2,6 +2,7 @@
 // step with real rays against cells on the stamp-cell layer, bonus-level rebuilds, the trigger.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "framework/utils/trigger_event.h"
@@ -242,6 +243,54 @@ TEST_F(Stampers, BonusLevelRebuildsTheRowAndTheNextPlainLevelRestoresIt) {
   EXPECT_EQ(Level::OnStarted.Count(), headSubscribers);
 }
 
+// A head bought during a bonus level is part of the row the next plain level restores.
+TEST_F(Stampers, AnUpgradeDuringABonusLevelSurvivesTheRestoredRow) {
+  VehicleSettings s;
+  s.startStampersCount = 3;
+  MakeVehicle(s);
+  auto* bonus = MakeLevel<BonusLevel>("Bonus");
+  bonus->cellsCount = 7;
+  Level::OnStarted.Raise();
+  stampersButton->OnUpgraded.Raise();
+  EXPECT_EQ(HeadCount(), 8u);
+  Level::OnFinished.Raise();
+  w.world.Destroy(&bonus->gameObject());
+  w.Frames(1);
+  MakeLevel<Level>("Plain");
+  Level::OnStarted.Raise();
+  EXPECT_EQ(HeadCount(), 4u);
+  EXPECT_EQ(HeadXs(), (std::vector<float>{-0.75f, -0.25f, 0.25f, 0.75f}));
+}
+
+// Between level start and the first zone (and after the last) no zone is enabled: a head added
+// then keeps its tile's material instead of an empty slot that would draw nothing.
+TEST_F(Stampers, AnUpgradeWithNoZoneEnabledKeepsTheNewTilesMaterial) {
+  MakeVehicle();
+  MakeLevel<Level>("Level");  // index −1: no zone enabled yet
+  stampersButton->OnUpgraded.Raise();
+  ASSERT_EQ(HeadCount(), 2u);
+  const auto& materials = Head(1)->tile->mainRenderer->sharedMaterials();
+  EXPECT_EQ(materials.at(0), base);
+  EXPECT_EQ(materials.at(1), top);
+}
+
+// Saved levels are outside data: any value gives a sound row, never an overflowing count.
+TEST_F(Stampers, ASavedLevelOfAnyValueGivesNoNegativeOrOverflowingRow) {
+  for (const std::int32_t level : {std::numeric_limits<std::int32_t>::min(), -5, 0}) {
+    SCOPED_TRACE(level);
+    VehicleSettings s;
+    s.startStampersCount = 0;
+    s.stampersLevel = level;
+    MakeVehicle(s);
+    EXPECT_EQ(HeadCount(), 0u);
+    EXPECT_FALSE(rig->HasMissingTiles());
+    w.world.Destroy(vehicle);
+    w.world.Destroy(&stampersButton->gameObject());
+    w.world.Destroy(&capacityButton->gameObject());
+    w.Frames(1);
+  }
+}
+
 TEST_F(Stampers, ADestroyedVehicleLeavesNoSubscriptionBehind) {
   const std::size_t started = Level::OnStarted.Count();
   const std::size_t zone = Level::OnZoneFinished.Count();
@@ -274,6 +323,15 @@ TEST_F(Stampers, StampingTriggerStartsAndStopsTheVehiclesChecks) {
   EXPECT_TRUE(Head(0)->isCastingRays);
   relay->OnTriggerExitedEvent.Raise(*vehicleCollider);
   EXPECT_FALSE(Head(0)->isCastingRays);
+
+  // A volume destroyed with the vehicle inside (a level switch) sends no exit: the trigger stops
+  // the checks itself, so no rays are cast outside stamping areas.
+  relay->OnTriggerEnter(*vehicleCollider);
+  ASSERT_TRUE(Head(0)->isCastingRays);
+  w.world.Destroy(area);
+  w.Frames(1);
+  EXPECT_FALSE(Head(0)->isCastingRays);
+  EXPECT_FALSE(Head(0)->hitCell);
 }
 
 TEST_F(Stampers, StampEffectsCalledByNamePlayTheHapticPulse) {

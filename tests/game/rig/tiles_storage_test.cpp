@@ -2,6 +2,7 @@
 // one per frame, zone starts in plain and bonus levels, the boosts, and a full stack.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "rig_vehicle_fixture.h"
@@ -32,8 +33,12 @@ struct CapacityCase {
 };
 
 TEST_F(Magazine, CapacityFollowsTheUpgradeLevelWithinMaxCapacity) {
-  for (const CapacityCase& c : {CapacityCase{10, 5, 3, 50, 20, "0/20"}, CapacityCase{10, 5, 10, 30, 30, "0/30"},
-                                CapacityCase{10, 5, 1, 50, 10, "0/10"}}) {
+  // The level comes from the save file: extreme values must clamp, not overflow (4 × 2^30 wraps
+  // to 0 in 32 bits).
+  for (const CapacityCase& c :
+       {CapacityCase{10, 5, 3, 50, 20, "0/20"}, CapacityCase{10, 5, 10, 30, 30, "0/30"},
+        CapacityCase{10, 5, 1, 50, 10, "0/10"}, CapacityCase{16, 4, (1 << 30) + 1, 50, 50, "0/50"},
+        CapacityCase{10, 5, std::numeric_limits<std::int32_t>::min(), 50, 0, "0/0"}}) {
     SCOPED_TRACE(c.bar);
     VehicleSettings s;
     s.baseCapacity = c.base;

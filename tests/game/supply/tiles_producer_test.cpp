@@ -167,6 +167,36 @@ TEST_F(StackingFactory, LevelEndStopsProduction) {
   EXPECT_EQ(Stacked(0), 1u) << "the tile already out is still stacked";
 }
 
+// The previous level's routine is still waiting out its delay when the next level starts: one
+// production runs, not two.
+TEST_F(StackingFactory, ALevelStartSoonAfterAnEndRunsOneProduction) {
+  MakeFactory({.stacks = 3, .starting = 0, .producingDelay = 0.5f});
+  Level::OnStarted.Raise();  // t = 0: a tile at once
+  w.Seconds(0.1);
+  Level::OnFinished.Raise();
+  w.Seconds(0.1);
+  Level::OnStarted.Raise();  // t = 0.2: a tile at once, then one every 0.5 s
+  w.Seconds(0.9);
+  // Tiles at 0, 0.2 and 0.7; a second routine would have added 0.5 and 1.0.
+  EXPECT_EQ(9u - producer->tilesPool().size(), 3u);
+}
+
+// A stack base destroyed under a running factory: the arm swings in place and the stack still
+// takes the tile, so no tile is lost.
+TEST_F(StackingFactory, AStackWhoseBaseIsGoneStillTakesItsTile) {
+  MakeFactory({.starting = 0, .conveyorSpeed = 20.0f});
+  w.Frames(1);
+  const host::Quaternion rest = robot->transform().rotation();
+  w.world.Destroy(&bases[0]->gameObject());
+  w.Frames(1);
+  host::test::LogCapture log;
+  Level::OnStarted.Raise();
+  RunChecked(64 * 2);
+  EXPECT_GE(Stacked(0), 1u);
+  EXPECT_GE(log.Count(host::LogLevel::Warning, "tiles_producer.no_stack_base"), 1u);
+  EXPECT_TRUE(SameRotation(robot->transform().rotation(), rest));
+}
+
 TEST_F(StackingFactory, LevelStartLeavesConveyorTilesWhichAreStackedLater) {
   // A slow conveyor: 4 s from start to end.
   MakeFactory({.starting = 0, .producingDelay = 0.25f, .conveyorSpeed = 0.25f});

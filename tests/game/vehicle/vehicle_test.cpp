@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -337,6 +338,8 @@ TEST_F(VehicleTest, MoveSpeedFollowsTheUpgradeLevel) {
       {3, 5.0f, 5.5125f, "vehicle.move_speed: 5.512"},  // 5.5125 to single precision
       {20, 5.0f, 8.0f, "vehicle.move_speed: 8"},        // past the maximum
       {1, 12.0f, 8.0f, "vehicle.move_speed: 8"},        // capped even at level 1
+      // A corrupt save's lowest level: no int32 overflow forming the exponent, no speed.
+      {std::numeric_limits<std::int32_t>::min(), 5.0f, 0.0f, "vehicle.move_speed: 0"},
   };
   Build(false);
   for (const Case& c : cases) {

@@ -51,7 +51,8 @@ void StampersManager::Start() {
   const std::int32_t level = button != nullptr ? button->GetCurrentLevel() : 1;
   // The level comes from the save file: computed wide, so no saved value overflows the count.
   const std::int64_t count = std::int64_t{startStampersCount} + level - 1;
-  SetUpStampers(static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max())));
+  constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
+  SetUpStampers(static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, kMaxCount)));
 }
 
 void StampersManager::SetUpStampers(std::int32_t count) {
@@ -102,7 +103,8 @@ void StampersManager::ClearAllStampers() {
 void StampersManager::HandleLevelStarted() {
   if (Level::IsBonusLevel()) {
     auto* bonus = dynamic_cast<BonusLevel*>(Level::Instance());
-    lastStampersCount = static_cast<std::int32_t>(stampers_.size());
+    // A bonus level right after another keeps the plain row's count, not the bonus row's.
+    if (!isLastLevelBonus) lastStampersCount = static_cast<std::int32_t>(stampers_.size());
     isLastLevelBonus = true;
     ClearAllStampers();
     SetUpStampers(bonus != nullptr ? bonus->cellsCount : 0);

@@ -243,8 +243,10 @@ TEST_F(Stampers, BonusLevelRebuildsTheRowAndTheNextPlainLevelRestoresIt) {
   EXPECT_EQ(Level::OnStarted.Count(), headSubscribers);
 }
 
-// A head bought during a bonus level is part of the row the next plain level restores.
-TEST_F(Stampers, AnUpgradeDuringABonusLevelSurvivesTheRestoredRow) {
+// The plain row survives what happens in bonus levels: a head bought there is part of the row
+// the next plain level restores, and a second bonus level in a row does not take the first
+// one's row for the plain row.
+TEST_F(Stampers, BonusLevelsInARowAndUpgradesDuringThemRestoreThePlainRow) {
   VehicleSettings s;
   s.startStampersCount = 3;
   MakeVehicle(s);
@@ -255,6 +257,14 @@ TEST_F(Stampers, AnUpgradeDuringABonusLevelSurvivesTheRestoredRow) {
   EXPECT_EQ(HeadCount(), 8u);
   Level::OnFinished.Raise();
   w.world.Destroy(&bonus->gameObject());
+  w.Frames(1);
+  auto* second = MakeLevel<BonusLevel>("Bonus2");
+  second->cellsCount = 5;
+  Level::OnStarted.Raise();
+  EXPECT_EQ(HeadCount(), 5u);
+  EXPECT_EQ(rig->lastStampersCount, 4);
+  Level::OnFinished.Raise();
+  w.world.Destroy(&second->gameObject());
   w.Frames(1);
   MakeLevel<Level>("Plain");
   Level::OnStarted.Raise();
@@ -274,14 +284,17 @@ TEST_F(Stampers, AnUpgradeWithNoZoneEnabledKeepsTheNewTilesMaterial) {
   EXPECT_EQ(materials.at(1), top);
 }
 
-// Saved levels are outside data: any value gives a sound row, never an overflowing count.
+// Saved levels are outside data (a save file may hold 0 or less): any value gives a sound row,
+// never an overflowing count.
 TEST_F(Stampers, ASavedLevelOfAnyValueGivesNoNegativeOrOverflowingRow) {
+  saver->SaveUpgrade("Stampers", 1);  // an existing entry takes the next value as it stands
   for (const std::int32_t level : {std::numeric_limits<std::int32_t>::min(), -5, 0}) {
     SCOPED_TRACE(level);
     VehicleSettings s;
     s.startStampersCount = 0;
     s.stampersLevel = level;
     MakeVehicle(s);
+    ASSERT_EQ(stampersButton->GetCurrentLevel(), level);
     EXPECT_EQ(HeadCount(), 0u);
     EXPECT_FALSE(rig->HasMissingTiles());
     w.world.Destroy(vehicle);

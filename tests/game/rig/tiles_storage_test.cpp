@@ -34,7 +34,8 @@ struct CapacityCase {
 
 TEST_F(Magazine, CapacityFollowsTheUpgradeLevelWithinMaxCapacity) {
   // The level comes from the save file: extreme values must clamp, not overflow (4 × 2^30 wraps
-  // to 0 in 32 bits).
+  // to 0 in 32 bits). An existing entry takes a saved value as it stands.
+  saver->SaveUpgrade("Capacity", 1);
   for (const CapacityCase& c :
        {CapacityCase{10, 5, 3, 50, 20, "0/20"}, CapacityCase{10, 5, 10, 30, 30, "0/30"},
         CapacityCase{10, 5, 1, 50, 10, "0/10"}, CapacityCase{16, 4, (1 << 30) + 1, 50, 50, "0/50"},
@@ -46,6 +47,7 @@ TEST_F(Magazine, CapacityFollowsTheUpgradeLevelWithinMaxCapacity) {
     s.capacityLevel = c.level;
     s.maxCapacity = c.max;
     MakeVehicle(s);
+    ASSERT_EQ(capacityButton->GetCurrentLevel(), c.level);
     EXPECT_EQ(storage->currentCapacity, c.expected);
     EXPECT_EQ(countText->text, c.bar);
     w.world.Destroy(vehicle);
@@ -117,6 +119,8 @@ TEST_F(Magazine, SlowTilesFlyAtTheirSpeedAndFollowTheVehicle) {
   storage->StoreOneTile(*t);
   w.Frames(16);  // 0.25 s at 2 units/s: 0.5 of the 1 unit
   EXPECT_TRUE(arrived.empty());
+  EXPECT_NEAR(host::Vector3::Distance(t->transform().position(), storage->tiles()[0]->transform().position()), 0.5f,
+              1e-3f);
   vehicle->transform().SetPosition(host::Vector3{5.0f, 0.0f, 0.0f});
   w.Seconds(4.0);
   ASSERT_EQ(arrived.size(), 1u);

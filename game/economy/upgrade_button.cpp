@@ -49,7 +49,8 @@ void UpgradeButton::Describe(host::TypeBuilder<UpgradeButton>& t) {
 
 std::int32_t UpgradeButton::GetCost() const {
   if (costEvaluationType == CostEvaluationType::Compound) {
-    const float growth = std::pow(1.0f + compoundRate, static_cast<float>(currentLevel - 1));
+    // The level comes from the save file as stored: the lowest int minus one would overflow.
+    const float growth = std::pow(1.0f + compoundRate, static_cast<float>(currentLevel) - 1.0f);
     const float cost = static_cast<float>(startCost) * growth;
     if (std::isnan(cost)) return 0;  // 0 × infinity: nothing to pay
     // 2^31 is the first float beyond the int range; converting it or more is undefined.

@@ -81,8 +81,18 @@ void Level::NextZone() {
       host::Log::Warning("Level '{}': zoomOutWhenFinished is set but winCam is not", gameObject().name());
     }
   }
+  FinishOnce();
+}
+
+bool Level::FinishOnce() {
+  if (finished_) {
+    host::Log::Warning("Level '{}': finished already; a second finish is ignored", gameObject().name());
+    return false;
+  }
+  finished_ = true;
   OnFinished.Raise();
   Invoke("EndLevel", kEndDelay);
+  return true;
 }
 
 std::shared_ptr<host::Material> Level::GetZoneMaterial() const {
@@ -164,8 +174,7 @@ void BonusLevel::HandlePlayerEntered(host::Collider& other) {
     host::Log::Warning("BonusLevel '{}': '{}' crossed the finish line without a Rigidbody", gameObject().name(),
                        vehicle.name());
   }
-  OnFinished.Raise();
-  Invoke("EndLevel", kEndDelay);
+  FinishOnce();
 }
 
 void BonusLevel::Describe(host::TypeBuilder<BonusLevel>& t) {

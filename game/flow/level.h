@@ -57,6 +57,8 @@ class Level : public LevelController {
   // The tile material of the zone enabled now. Valid between the first OnZoneFinished and the
   // level's end; outside that it logs "level.no_zone" and returns nullptr.
   std::shared_ptr<host::Material> GetZoneMaterial() const;
+  // Whether a zone is enabled now (GetZoneMaterial is valid).
+  bool HasEnabledZone() const { return index >= 0 && static_cast<std::size_t>(index) < stampingZones.size(); }
 
   // Creation: becomes the running level. Subclasses that override it call this first.
   void Awake() override;
@@ -72,12 +74,16 @@ class Level : public LevelController {
  protected:
   // Enables the next zone, or finishes the level after the last (callable by name).
   void NextZone();
+  // Raises OnFinished and ends the level 1 s later, once per level whichever way it finishes
+  // (last zone or a bonus level's finish line); false when it had already finished.
+  bool FinishOnce();
 
  private:
   static host::Ref<Level> instance_;
 
   // The zones whose OnFinished this level listens to (one entry per subscription).
   std::vector<host::Ref<StampingZone>> subscribedZones_;
+  bool finished_ = false;
 };
 
 // Registers Level and BonusLevel (and their base, LevelController) with the content registry.

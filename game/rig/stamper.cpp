@@ -46,7 +46,7 @@ void Stamper::ChangeTile() {
   // Outside a zone (no running level, or none enabled) the tile keeps its material: an empty
   // slot would leave the tile undrawn until the next zone start.
   Level* level = Level::Instance();
-  if (!tile || level == nullptr) return;
+  if (!tile || level == nullptr || !level->HasEnabledZone()) return;  // between zones: nothing to take
   if (std::shared_ptr<host::Material> material = level->GetZoneMaterial()) tile->SetMaterial(std::move(material));
 }
 

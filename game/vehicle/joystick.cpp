@@ -41,6 +41,10 @@ void Joystick::PointerReleased() {
   speedMultiplier_ = 0.0f;
 }
 
+void Joystick::OnDisable() {
+  if (isDragging) PointerReleased();
+}
+
 void Joystick::Awake() {
   instance_ = this;
   input_ = world().GetService<host::Input>();

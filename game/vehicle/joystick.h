@@ -41,6 +41,8 @@ class Joystick : public host::Component {
   void PointerReleased();
 
   void Awake() override;
+  // A panel switched off mid-press never hears its release: the press ends here instead.
+  void OnDisable() override;
   void Update() override;
 
   static void Describe(host::TypeBuilder<Joystick>& t);

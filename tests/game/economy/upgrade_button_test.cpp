@@ -37,6 +37,8 @@ TEST(UpgradeCost, SimpleAndCompoundRulesClampedToTheIntRange) {
       {Cost::Simple, kMax, 0, {kMax, kMax}, kMax},
       {Cost::Compound, 1024, 1.0f, {1 << 30, kMax, kMax}, 21},  // 2^31 is the first too large
       {Cost::Compound, 1, 1.0f, {kMax}, 200},                   // the float power itself is infinite
+      // A corrupt saved level: the lowest int gives a vanishing power, not an overflowing exponent.
+      {Cost::Compound, 100, 1.0f, {0}, std::numeric_limits<std::int32_t>::min()},
   };
   host::test::TestWorld w;
   for (const Case& c : cases) {

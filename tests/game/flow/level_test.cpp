@@ -337,6 +337,23 @@ TEST_F(BonusLevelTest, TheFinishLineReactsAfterATenthOfASecondOnceAndEndsTheLeve
   EXPECT_EQ(winCam->priority, 0);
 }
 
+TEST_F(BonusLevelTest, ABonusLevelWhoseZonesFinishFirstFinishesOnceAtTheLine) {
+  Build();
+  w.Seconds(0.2);
+  Take();
+  zones[0]->OnFinished.Raise();  // the last zone: the level finishes and ends a second later
+  EXPECT_EQ(Take(), (Journal{"completed Level0 Zone0", "OnFinished"}));
+
+  // Crossing the line afterwards parks the vehicle but neither finishes nor ends the level again.
+  LogCapture log;
+  body->MovePosition(kLine);
+  w.Seconds(0.05);
+  EXPECT_FALSE(controller->enabled());
+  w.Seconds(Level::kEndDelay + 0.5);
+  EXPECT_EQ(Take(), Journal{"EndLevel"});
+  EXPECT_EQ(log.Count(host::LogLevel::Warning, "finished already"), 1u);
+}
+
 TEST_F(BonusLevelTest, BaseIsHiddenWhileABonusLevelExistsAndShownAfter) {
   BonusLevel* first = Build();
   EXPECT_FALSE(base->gameObject().activeSelf());

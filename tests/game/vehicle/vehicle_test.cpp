@@ -270,6 +270,21 @@ TEST_F(VehicleTest, ReleaseStopsTheWheelsAtOnceAndTheBodyAtTheNextStep) {
   EXPECT_TRUE(Near(body->velocity(), {0.0f, 0.0f, 0.0f}));
 }
 
+// A joystick panel switched off mid-press hears no release: the press ends with it, so the
+// vehicle stops and a later press elsewhere cannot drive.
+TEST_F(VehicleTest, SwitchingThePanelOffMidPressEndsThePress) {
+  Build();
+  PressAndDrag(kCentre, {0.0f, 300.0f});
+  w.Frames(1);
+  ASSERT_GT(body->velocity().z, 0.0f);
+  joystick->gameObject().SetActive(false);
+  EXPECT_FALSE(joystick->isDragging);
+  EXPECT_EQ(joystick->GetSpeedMultiplier(), 0.0f);
+  w.Frames(2);
+  EXPECT_TRUE(Near(body->velocity(), {0.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(Wheels(), 0.0f);
+}
+
 TEST_F(VehicleTest, ThePressFrameChangesNothing) {
   Build();
   player->moveDelta = {1.0f, 0.0f, 2.0f};

@@ -69,11 +69,11 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kFrameSeconds = 0.02;  // one frame = one physics step at the default fixed step
-constexpr float kCellSpacing = 0.5f;    // world units between neighbouring cell centres
+constexpr double kFrameSeconds = 0.02;   // one frame = one physics step at the default fixed step
+constexpr float kCellSpacing = 0.5f;     // world units between neighbouring cell centres
 constexpr float kCellFootprint = 0.45f;  // cell scale on the 0.5 grid: a gap between neighbours
-constexpr float kHeadHeight = 0.8f;     // local y of the head row above the vehicle's origin
-constexpr float kVehicleY = 0.2f;       // so the front ray (1 unit) reaches the cells' top face
+constexpr float kHeadHeight = 0.8f;      // local y of the head row above the vehicle's origin
+constexpr float kVehicleY = 0.2f;        // so the front ray (1 unit) reaches the cells' top face
 constexpr std::int32_t kMagazine = 3000;
 
 // The fixed phase of the frame being measured: set by the two probes.
@@ -119,8 +119,8 @@ class StampingScene {
   StampingScene(int side, int heads, float stepZ) : side_(side), heads_(heads), stepZ_(stepZ) {
     host::Log::SetStderrLevel(host::LogLevel::Error);
     static int counter = 0;
-    dataDir_ = fs::temp_directory_path() /
-               ("stamping-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    dataDir_ =
+        fs::temp_directory_path() / ("stamping-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::create_directories(dataDir_);
     host::DataFolder::Set(dataDir_);
     RegisterTypes();
@@ -261,9 +261,7 @@ class StampingScene {
   float RowHalfWidth() const { return static_cast<float>(heads_ - 1) * StampersManager::kStamperSpacing * 0.5f; }
   // Vehicle x of a lane: the row's leftmost head over cell column lane × heads, so every head
   // sits over a cell column.
-  float LaneX(int lane) const {
-    return static_cast<float>(lane * heads_) * kCellSpacing + RowHalfWidth();
-  }
+  float LaneX(int lane) const { return static_cast<float>(lane * heads_) * kCellSpacing + RowHalfWidth(); }
   float LaneEnd() const { return static_cast<float>(side_) * kCellSpacing + 0.5f; }
 
   void MakeVehicle() {

@@ -258,11 +258,6 @@ void AutoplayBot::Play(const Vehicle& v) {
     StopDriving();
     return;
   }
-  if (auto waypoint = Detour(*zone, pos, sweep.cell->transform().position())) {
-    // On the way in, around the other zones' volumes: crossing one would switch the rays off.
-    Steer(v, *waypoint - Flat(pos), 1.0f);
-    return;
-  }
   if (now - lastProgress_ > kStuckSeconds) {
     // Blocked: give the cell up for a while and try another.
     skipUntil_[sweep.cell] = now + kSkipSeconds;
@@ -285,74 +280,6 @@ void AutoplayBot::Play(const Vehicle& v) {
   // Slower while off the line or close to the cell, so the row stays straight and no cell is skipped.
   const float pull = std::fabs(error) > 0.3f ? 0.6f : std::clamp(0.45f + 0.3f * std::fabs(along), 0.45f, 1.0f);
   Steer(v, dir, pull);
-}
-
-namespace {
-
-// Whether the segment a-b (on the ground) passes through the open box lo-hi (x and z).
-bool SegmentCrosses(host::Vector3 a, host::Vector3 b, host::Vector3 lo, host::Vector3 hi) {
-  float t0 = 0.0f;
-  float t1 = 1.0f;
-  const std::array<std::array<float, 4>, 2> axes{{{a.x, b.x, lo.x, hi.x}, {a.z, b.z, lo.z, hi.z}}};
-  for (const auto& [p, q, mn, mx] : axes) {
-    const float d = q - p;
-    if (std::fabs(d) < 1e-6f) {
-      if (p <= mn || p >= mx) return false;
-      continue;
-    }
-    float ta = (mn - p) / d;
-    float tb = (mx - p) / d;
-    if (ta > tb) std::swap(ta, tb);
-    t0 = std::max(t0, ta);
-    t1 = std::min(t1, tb);
-    if (t0 >= t1) return false;
-  }
-  return true;
-}
-
-bool Bounds(const host::Component& c, host::Vector3& lo, host::Vector3& hi) {
-  const auto* collider = c.GetComponent<host::Collider>();
-  if (collider == nullptr) return false;
-  collider->GetBounds(lo, hi);
-  return (hi - lo).SqrMagnitude() > 0.0f;
-}
-
-}  // namespace
-
-std::optional<host::Vector3> AutoplayBot::Detour(const StampingZone& zone, host::Vector3 from, host::Vector3 to) const {
-  const auto* own = zone.gameObject().GetComponentInChildren<StampingTrigger>();
-  host::Vector3 lo;
-  host::Vector3 hi;
-  if (own == nullptr || !Bounds(*own, lo, hi)) return std::nullopt;
-  from = Flat(from);
-  to = Flat(to);
-  // Already in the zone's volume: no detour.
-  if (from.x > lo.x && from.x < hi.x && from.z > lo.z && from.z < hi.z) return std::nullopt;
-  const host::Vector3 grow{kVehicleHalf + 0.1f, 0.0f, kVehicleHalf + 0.1f};
-  for (const StampingTrigger* other : world_.FindObjectsOfType<StampingTrigger>()) {
-    host::Vector3 olo;
-    host::Vector3 ohi;
-    if (other == own || !Bounds(*other, olo, ohi)) continue;
-    olo = olo - grow;
-    ohi = ohi + grow;
-    if (!SegmentCrosses(from, to, olo, ohi)) continue;
-    // The corner of the grown volume (a little further out) that makes the shortest clear way.
-    const float m = 0.3f;
-    const std::array<host::Vector3, 4> corners{host::Vector3{olo.x - m, 0.0f, olo.z - m}, host::Vector3{olo.x - m, 0.0f, ohi.z + m},
-                                               host::Vector3{ohi.x + m, 0.0f, olo.z - m}, host::Vector3{ohi.x + m, 0.0f, ohi.z + m}};
-    std::optional<host::Vector3> best;
-    float bestLength = std::numeric_limits<float>::max();
-    for (const auto& c : corners) {
-      if (SegmentCrosses(from, c, olo, ohi) || FlatDistance(from, c) < 0.3f) continue;
-      const float length = FlatDistance(from, c) + FlatDistance(c, to);
-      if (length < bestLength) {
-        bestLength = length;
-        best = c;
-      }
-    }
-    if (best) return best;
-  }
-  return std::nullopt;
 }
 
 bool AutoplayBot::ReenterZone(const Vehicle& v, const StampingZone& zone) {

@@ -107,9 +107,6 @@ class AutoplayBot : public host::WorldSystem {
   // Drives out of the zone's volume and back when the heads stopped casting inside it; true
   // while it is steering for that.
   bool ReenterZone(const Vehicle& v, const StampingZone& zone);
-  // A waypoint around another zone's stamping volume that the way from `from` to `to` would
-  // cross while the vehicle is outside the zone's own volume; nullopt when the way is clear.
-  std::optional<host::Vector3> Detour(const StampingZone& zone, host::Vector3 from, host::Vector3 to) const;
   // The direction to the right of `way` on the ground.
   static host::Vector3 Across(host::Vector3 way);
   void RequestShot(const char* name);

@@ -12,20 +12,12 @@
 #include "host/scene/world.h"
 #include "host/tween/tween.h"
 
-namespace {
-
-// Removes `cell` from `cells`; a no-op when it is not there.
-void RemoveCell(std::vector<host::Ref<StampedTile>>& cells, const StampedTile* cell) {
-  auto it =
-      std::find_if(cells.begin(), cells.end(), [cell](const host::Ref<StampedTile>& c) { return c.Get() == cell; });
-  if (it != cells.end()) cells.erase(it);
-}
-
-}  // namespace
-
 void StampingZone::Awake() {
   // Active objects only: a cell switched off at design time is not part of the zone.
-  for (StampedTile* cell : GetComponentsInChildren<StampedTile>(false)) tiles_.emplace_back(cell);
+  for (StampedTile* cell : GetComponentsInChildren<StampedTile>(false)) {
+    cellIndexes_.emplace(cell, static_cast<std::int32_t>(tiles_.size()));
+    tiles_.emplace_back(cell);
+  }
   notStampedYet_ = tiles_;
 
   if (host::Transform* holder = highlightPlanesHolder.Get()) {
@@ -85,17 +77,15 @@ void StampingZone::PreStamp() {
     StampedTile* cell = tiles_[static_cast<std::size_t>(index)].Get();
     if (cell == nullptr) continue;  // destroyed since creation: nothing to restore onto
     cell->PreStamped();
-    RemoveCell(notStampedYet_, cell);
   }
 }
 
 void StampingZone::TileStamped(StampedTile& cell) {
-  auto it =
-      std::find_if(tiles_.begin(), tiles_.end(), [&cell](const host::Ref<StampedTile>& c) { return c.Get() == &cell; });
-  if (it == tiles_.end()) return;
+  const auto it = cellIndexes_.find(&cell);
+  if (it == cellIndexes_.end()) return;
   --tilesLeft_;
-  RemoveCell(notStampedYet_, &cell);
-  stampedIndexes_->push_back(static_cast<std::int32_t>(it - tiles_.begin()));
+  notStampedStale_ = true;
+  stampedIndexes_->push_back(it->second);
   if (ProgressBar* bar = ProgressBar::Instance()) {
     bar->SetProgress(static_cast<float>(stampedIndexes_->size()) / static_cast<float>(tiles_.size()));
   }
@@ -183,9 +173,18 @@ void StampingZone::Scale(host::Transform& target, const host::Vector3& scale, fl
   for (host::Transform* child : children) tween(*child);
 }
 
+const std::vector<host::Ref<StampedTile>>& StampingZone::notStampedYet() const {
+  if (notStampedStale_) {
+    std::erase_if(notStampedYet_, [](const host::Ref<StampedTile>& c) { return c && c->stamped(); });
+    notStampedStale_ = false;
+  }
+  return notStampedYet_;
+}
+
 std::vector<StampedTile*> StampingZone::HintedCells() const {
   std::vector<StampedTile*> cells;
   if (stepsToNextIndicator_ <= 0) return cells;
+  notStampedYet();
   for (std::size_t i = 0; i < notStampedYet_.size(); i += static_cast<std::size_t>(stepsToNextIndicator_)) {
     if (StampedTile* c = notStampedYet_[i].Get()) cells.push_back(c);
   }
@@ -194,7 +193,7 @@ std::vector<StampedTile*> StampingZone::HintedCells() const {
 
 host::Routine StampingZone::CRHints() {
   co_await host::WaitSeconds{3.0f};
-  while (!notStampedYet_.empty()) {
+  while (!notStampedYet().empty()) {
     co_await host::WaitSeconds{1.0f};
     SendHints();
   }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "game/persistence/saved_data.h"
@@ -58,7 +59,9 @@ class StampingZone : public host::Component {
   void Scale(host::Transform& target, const host::Vector3& scale, float seconds, std::function<void()> onComplete);
 
   const std::vector<host::Ref<StampedTile>>& tiles() const { return tiles_; }
-  const std::vector<host::Ref<StampedTile>>& notStampedYet() const { return notStampedYet_; }
+  // The cells not stamped yet, in zone order. Stamps only mark the list stale; it is compacted on
+  // the next read, so a stamp costs the same in a zone of any size.
+  const std::vector<host::Ref<StampedTile>>& notStampedYet() const;
   // Positions in tiles() of the stamped cells, in stamping order; the save record holds this list.
   const SavedData::StampedIndexes& stampedIndexes() const { return stampedIndexes_; }
   std::int32_t tilesLeft() const { return tilesLeft_; }
@@ -87,7 +90,9 @@ class StampingZone : public host::Component {
   void SendHints();
 
   std::vector<host::Ref<StampedTile>> tiles_;
-  std::vector<host::Ref<StampedTile>> notStampedYet_;
+  mutable std::vector<host::Ref<StampedTile>> notStampedYet_;
+  mutable bool notStampedStale_ = false;
+  std::unordered_map<const StampedTile*, std::int32_t> cellIndexes_;  // position in tiles_
   std::vector<host::Ref<host::Material>> highlightMats_;
   host::Ref<host::Animator> animator_;
   SavedData::StampedIndexes stampedIndexes_ = std::make_shared<SavedData::IndexList>();

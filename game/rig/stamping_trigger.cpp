@@ -16,6 +16,7 @@ void StampingTrigger::Start() {
 }
 
 void StampingTrigger::OnDestroy() {
+  leaving_ = true;
   // The trigger lives in a level: it leaves no callback behind on a relay that outlives it.
   if (Orvane::TriggerEvent* relay = trigger_.Get()) {
     // A destroyed volume sends no exit, so a vehicle still inside would cast rays on for good.
@@ -31,7 +32,21 @@ void StampingTrigger::PlayerEntered(host::Collider& other) {
   if (StampersManager* rig = other.gameObject().GetComponent<StampersManager>()) rig->StartCheckingStampable();
 }
 
+bool StampingTrigger::Holds(const host::Collider& other) const {
+  const Orvane::TriggerEvent* relay = trigger_.Get();
+  if (leaving_ || relay == nullptr) return false;
+  for (const host::Ref<host::Collider>& inside : relay->GetEnteredObjects()) {
+    if (inside.Get() == &other) return true;
+  }
+  return false;
+}
+
 void StampingTrigger::PlayerExited(host::Collider& other) {
+  // Neighbouring stamping areas may overlap around the vehicle: leaving one while still inside
+  // another keeps the heads checking.
+  for (const StampingTrigger* area : world().FindObjectsOfType<StampingTrigger>()) {
+    if (area != this && area->Holds(other)) return;
+  }
   if (StampersManager* rig = other.gameObject().GetComponent<StampersManager>()) rig->StopCheckingStampable();
 }
 

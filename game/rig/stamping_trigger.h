@@ -1,6 +1,7 @@
 #pragma once
 // StampingTrigger: the trigger volume over a stamping area. When the vehicle (admitted by the
-// relay's tag filter) enters, its StampersManager starts checking; when it leaves, it stops.
+// relay's tag filter) enters, its StampersManager starts checking; when it leaves every stamping
+// area (neighbouring areas may overlap around it), it stops.
 #include "framework/utils/trigger_event.h"
 #include "host/content/type_registry.h"
 #include "host/physics/collider.h"
@@ -21,6 +22,9 @@ class StampingTrigger : public host::Component {
  private:
   void PlayerEntered(host::Collider& other);
   void PlayerExited(host::Collider& other);
+  // Whether `other` is inside this area now (false once the area is being destroyed).
+  bool Holds(const host::Collider& other) const;
 
   host::Ref<Orvane::TriggerEvent> trigger_;
+  bool leaving_ = false;
 };

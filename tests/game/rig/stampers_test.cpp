@@ -347,6 +347,36 @@ TEST_F(Stampers, StampingTriggerStartsAndStopsTheVehiclesChecks) {
   EXPECT_FALSE(Head(0)->hitCell);
 }
 
+// Two neighbouring areas both hold the vehicle: leaving the first keeps the checks on; leaving the
+// second stops them. Both destroyed with the vehicle inside (a level switch) stop them too.
+TEST_F(Stampers, LeavingOneOfTwoOverlappingAreasKeepsChecking) {
+  MakeVehicle();
+  auto* vehicleCollider = vehicle->AddComponent<host::BoxCollider>();
+  Orvane::TriggerEvent* relays[2];
+  host::GameObject* areas[2];
+  for (int i = 0; i < 2; ++i) {
+    areas[i] = w.Make("StampingArea" + std::to_string(i));
+    areas[i]->AddComponent<host::BoxCollider>()->SetIsTrigger(true);
+    relays[i] = areas[i]->AddComponent<Orvane::TriggerEvent>();
+    areas[i]->AddComponent<StampingTrigger>();
+  }
+  w.Frames(1);
+
+  relays[0]->OnTriggerEnter(*vehicleCollider);
+  relays[1]->OnTriggerEnter(*vehicleCollider);
+  relays[0]->OnTriggerExit(*vehicleCollider);
+  EXPECT_TRUE(Head(0)->isCastingRays);
+  relays[1]->OnTriggerExit(*vehicleCollider);
+  EXPECT_FALSE(Head(0)->isCastingRays);
+
+  relays[0]->OnTriggerEnter(*vehicleCollider);
+  relays[1]->OnTriggerEnter(*vehicleCollider);
+  w.world.Destroy(areas[0]);
+  w.world.Destroy(areas[1]);
+  w.Frames(1);
+  EXPECT_FALSE(Head(0)->isCastingRays);
+}
+
 TEST_F(Stampers, StampEffectsCalledByNamePlayTheHapticPulse) {
   host::LoggingHaptics haptics;
   w.world.SetService<host::Haptics>(&haptics);

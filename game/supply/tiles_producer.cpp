@@ -103,43 +103,21 @@ void TilesProducer::StopSpawning() { isSpawning = false; }
 
 host::Routine TilesProducer::CRSpawnTiles() {
   while (isSpawning) {
-    if (!tilesPool_.empty()) {
-      Tile* tile = tilesPool_.front().Get();
-      tilesPool_.pop_front();
-      if (tile != nullptr) {
-        if (conveyorStart.Get() != nullptr) tile->transform().SetPosition(conveyorStart->position());
-        tile->gameObject().SetActive(true);
-        tilesOnConveyor_.emplace_back(tile);
-      }
-    }
+    conveyor_.PutOn(tilesPool_, conveyorStart.Get());
     co_await host::WaitSeconds{producingDelay};
   }
 }
 
 void TilesProducer::Update() {
-  if (conveyorEnd.Get() == nullptr) return;
-  const host::Vector3 end = conveyorEnd->position();
-  const float step = conveyorSpeed * time().deltaTime();
-  for (const host::Ref<Tile>& ref : tilesOnConveyor_) {
-    if (Tile* tile = ref.Get()) {
-      tile->transform().SetPosition(host::Vector3::MoveTowards(tile->transform().position(), end, step));
-    }
-  }
-
-  if (tilesOnConveyor_.empty()) return;
+  Tile* oldest = conveyor_.Advance(conveyorEnd.Get(), conveyorSpeed * time().deltaTime());
   TilesStackerRobot* arm = robot.Get();
-  Tile* oldest = tilesOnConveyor_.front().Get();
-  if (oldest == nullptr) {  // destroyed by something else: drop the entry
-    tilesOnConveyor_.pop_front();
-    return;
-  }
-  if (oldest->transform().position() != end || arm == nullptr || !arm->isReadyToPick) return;
+  if (oldest == nullptr || arm == nullptr || !arm->isReadyToPick) return;
   const std::size_t destination = FindNextUnoccupiedIndex();
   if (destination >= allTileStacks_.size()) {
     host::Log::Warning("tiles_producer.stacks_full: '{}' has no stack with room", gameObject().name());
     return;
   }
-  tilesOnConveyor_.pop_front();
+  conveyor_.TakeOff();
   arm->StackTile(*oldest, *allTileStacks_[destination]);
 }
 
@@ -159,14 +137,7 @@ bool TilesProducer::TilesStored(std::vector<host::Ref<Tile>>& into) {
   return false;
 }
 
-void TilesProducer::TileReturn(Tile& tile) {
-  tile.gameObject().SetActive(false);
-  host::Transform* holder = tilesHolder.Get();
-  tile.transform().SetPositionAndRotation(holder != nullptr ? holder->position() : host::Vector3::Zero(),
-                                          host::Quaternion::Identity());
-  tile.transform().SetParent(holder, true);
-  tilesPool_.emplace_back(&tile);
-}
+void TilesProducer::TileReturn(Tile& tile) { TileConveyor::ReturnToPool(tile, tilesHolder.Get(), tilesPool_); }
 
 void TilesProducer::ChangeTiles() {
   Level* level = Level::Instance();
@@ -181,7 +152,7 @@ void TilesProducer::ChangeTiles() {
     if (Tile* tile = ref.Get()) tile->SetMaterial(material);
   };
   for (const host::Ref<Tile>& ref : tilesPool_) paint(ref);
-  for (const host::Ref<Tile>& ref : tilesOnConveyor_) paint(ref);
+  for (const host::Ref<Tile>& ref : conveyor_.tiles()) paint(ref);
   for (const auto& s : allTileStacks_) {
     for (const host::Ref<Tile>& ref : s->stack) paint(ref);
   }

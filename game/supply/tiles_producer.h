@@ -14,6 +14,7 @@
 
 #include "framework/utils/trigger_event.h"
 #include "game/rig/tile.h"
+#include "game/supply/tile_conveyor.h"
 #include "game/supply/tiles_stacker_robot.h"
 #include "host/content/type_registry.h"
 #include "host/routine/routine.h"
@@ -55,7 +56,7 @@ class TilesProducer : public host::Component {
   Orvane::TriggerEvent* trigger() const { return trigger_.Get(); }
   const std::vector<std::unique_ptr<TileStack>>& allTileStacks() const { return allTileStacks_; }
   const std::deque<host::Ref<Tile>>& tilesPool() const { return tilesPool_; }
-  const std::deque<host::Ref<Tile>>& tilesOnConveyor() const { return tilesOnConveyor_; }
+  const std::deque<host::Ref<Tile>>& tilesOnConveyor() const { return conveyor_.tiles(); }
 
   // Hands the top tile of the first non-empty stack to a loader; false when all are empty.
   bool TilesStored(std::vector<host::Ref<Tile>>& into);
@@ -82,5 +83,5 @@ class TilesProducer : public host::Component {
   std::vector<std::unique_ptr<TileStack>> allTileStacks_;
   host::RoutineHandle crSpawnTiles_;  // the production routine of the current level
   std::deque<host::Ref<Tile>> tilesPool_;
-  std::deque<host::Ref<Tile>> tilesOnConveyor_;
+  TileConveyor conveyor_;
 };

@@ -2,8 +2,6 @@
 
 #include "game/flow/level.h"
 #include "host/core/log.h"
-#include "host/core/quaternion.h"
-#include "host/core/vector3.h"
 #include "host/scene/game_object.h"
 #include "host/scene/world.h"
 #include "host/time/time.h"
@@ -82,38 +80,16 @@ host::Routine TilesProducerV2::CRTilesSpawning() {
     const auto out = static_cast<std::int64_t>(poolSize) - static_cast<std::int64_t>(tilesPool_.size());
     const auto free = static_cast<std::int64_t>(storage->currentCapacity) - storage->currentTilesCount;
     if (out >= free) co_return;
-    if (!tilesPool_.empty()) {
-      Tile* tile = tilesPool_.front().Get();
-      tilesPool_.pop_front();
-      if (tile != nullptr) {
-        if (conveyorStart.Get() != nullptr) tile->transform().SetPosition(conveyorStart->position());
-        tile->gameObject().SetActive(true);
-        tilesOnConveyor_.emplace_back(tile);
-      }
-    }
+    conveyor_.PutOn(tilesPool_, conveyorStart.Get());
     co_await host::WaitSeconds{producingDelay};
   }
 }
 
 void TilesProducerV2::Update() {
-  if (conveyorEnd.Get() == nullptr) return;
-  const host::Vector3 end = conveyorEnd->position();
-  const float step = conveyorSpeed * time().deltaTime();
-  for (const host::Ref<Tile>& ref : tilesOnConveyor_) {
-    if (Tile* tile = ref.Get()) {
-      tile->transform().SetPosition(host::Vector3::MoveTowards(tile->transform().position(), end, step));
-    }
-  }
-
-  if (tilesOnConveyor_.empty()) return;
-  Tile* oldest = tilesOnConveyor_.front().Get();
-  if (oldest == nullptr) {  // destroyed by something else: drop the entry
-    tilesOnConveyor_.pop_front();
-    return;
-  }
+  Tile* oldest = conveyor_.Advance(conveyorEnd.Get(), conveyorSpeed * time().deltaTime());
   const TilesStackerRobot* arm = robot.Get();
-  if (oldest->transform().position() != end || (arm != nullptr && !arm->isReadyToPick)) return;
-  tilesOnConveyor_.pop_front();
+  if (oldest == nullptr || (arm != nullptr && !arm->isReadyToPick)) return;
+  conveyor_.TakeOff();
   if (TilesStorage* storage = tilesStorageRef_.Get()) {
     storage->StoreOneTile(*oldest);
   } else {
@@ -129,14 +105,7 @@ void TilesProducerV2::HandleTileStored(Tile& tile) {
   ReturnToPool(tile);
 }
 
-void TilesProducerV2::ReturnToPool(Tile& tile) {
-  tile.gameObject().SetActive(false);
-  host::Transform* holder = tilesHolder.Get();
-  tile.transform().SetPositionAndRotation(holder != nullptr ? holder->position() : host::Vector3::Zero(),
-                                          host::Quaternion::Identity());
-  tile.transform().SetParent(holder, true);
-  tilesPool_.emplace_back(&tile);
-}
+void TilesProducerV2::ReturnToPool(Tile& tile) { TileConveyor::ReturnToPool(tile, tilesHolder.Get(), tilesPool_); }
 
 void TilesProducerV2::HandleZoneFinished() {
   Level* level = Level::Instance();

@@ -14,6 +14,7 @@
 #include "framework/utils/trigger_event.h"
 #include "game/rig/tile.h"
 #include "game/rig/tiles_storage.h"
+#include "game/supply/tile_conveyor.h"
 #include "game/supply/tiles_stacker_robot.h"
 #include "host/content/type_registry.h"
 #include "host/physics/collider.h"
@@ -37,7 +38,7 @@ class TilesProducerV2 : public host::Component {
 
   TilesStorage* tilesStorageRef() const { return tilesStorageRef_.Get(); }
   const std::deque<host::Ref<Tile>>& tilesPool() const { return tilesPool_; }
-  const std::deque<host::Ref<Tile>>& tilesOnConveyor() const { return tilesOnConveyor_; }
+  const std::deque<host::Ref<Tile>>& tilesOnConveyor() const { return conveyor_.tiles(); }
   // The production routine was started and the vehicle has not left since (it may have ended).
   bool isProducing() const { return static_cast<bool>(crTilesSpawning_); }
 
@@ -58,7 +59,7 @@ class TilesProducerV2 : public host::Component {
 
   host::Ref<TilesStorage> tilesStorageRef_;
   std::deque<host::Ref<Tile>> tilesPool_;
-  std::deque<host::Ref<Tile>> tilesOnConveyor_;
+  TileConveyor conveyor_;
   host::RoutineHandle crTilesSpawning_;
   host::Ref<Orvane::TriggerEvent> subscribedTrigger_;  // the relay the handlers are on, for OnDestroy
   std::unordered_set<const Tile*> ownTiles_;           // the pool's objects, made in Awake

@@ -12,6 +12,8 @@ prefabs (content/prefabs/game/). Deterministic; Python 3 standard library only.
 
     python3 scripts/make_game_scene.py [content-dir]
 """
+import copy
+import json
 import math
 import os
 import sys
@@ -26,6 +28,7 @@ UI = "game/ui/"
 LV = "game/levels/"
 LV_MAT = LV + "materials/"
 LV_TEX = LV + "textures/"
+LV_CELLS = LV + "cells/"
 MESH = "demo/meshes/"
 PROPS = "prefabs/game/"
 CELL = "prefabs/rig/stamp_cell.prefab.json"
@@ -122,13 +125,32 @@ def frame(z):
     return {"name": "Frame", "children": children}
 
 
+def cell_prefab_path(material):
+    """The cell template of the zone whose tile look is `material`."""
+    return LV_CELLS + "stamp_cell_" + os.path.splitext(os.path.basename(material))[0] + ".prefab.json"
+
+
+def cell_prefab(base, material):
+    """The rig's stamp cell with `material` in its tile's main slot: a stamped cell shows the tile
+    of its own zone, the one the heads carry while the zone is enabled."""
+    cell = copy.deepcopy(base)
+    root = cell["prefab"]
+    tile = next(c for c in root["components"] if c["type"] == "Tile")
+    slot = tile.get("mainMatIndex", 0)
+    renderer_name = tile["mainRenderer"]["object"].split("/")[-1]
+    child = next(ch for ch in root["children"] if ch["name"] == renderer_name)
+    renderer = next(c for c in child["components"] if c["type"] == "MeshRenderer")
+    renderer["sharedMaterials"][slot] = material
+    return cell
+
+
 def cells(z):
     out = []
     for row in range(z.rows):
         for col in range(z.cols):
             x = (col - (z.cols - 1) / 2) * CELL_SPACING
             zz = ((z.rows - 1) / 2 - row) * CELL_SPACING
-            out.append({"instance": CELL, "name": f"Cell {row:02d}{col:02d}",
+            out.append({"instance": cell_prefab_path(z.material), "name": f"Cell {row:02d}{col:02d}",
                         "position": vec((x, CELL_Y, zz)), "scale": [CELL_SCALE, CELL_HEIGHT, CELL_SCALE]})
     return {"name": "Cells", "children": out}
 
@@ -506,6 +528,10 @@ def main():
     tex.write_png(os.path.join(content, UI, "tile.png"), 128, 128, tex.render(128, 128, tex.tile))
     for name, m in materials().items():
         write(content, LV_MAT + name + ".json", m)
+    with open(os.path.join(content, CELL)) as f:
+        base_cell = json.load(f)
+    for material in sorted({z.material for zones in levels().values() for z in zones}):
+        write(content, cell_prefab_path(material), cell_prefab(base_cell, material))
     assets = []
     for number, zones in levels().items():
         rel = LV + f"level_{number:02d}"

@@ -25,6 +25,7 @@
 #include "host/physics/physics_module.h"
 #include "host/render/png.h"
 #include "host/render/render_types.h"
+#include "host/scene/world.h"
 #include "host/services/ads_module.h"
 #include "host/services/analytics_module.h"
 #include "host/services/haptics_module.h"
@@ -49,6 +50,21 @@ std::vector<std::filesystem::path> ContentCandidates(const char* argv0) {
   out.emplace_back(STAMP_SOURCE_CONTENT_DIR);
   return out;
 }
+
+// Headless with only the bot's pictures to take, the offscreen renderer leaves the frame loop: the
+// pictures draw their own frame when they are taken (a software-rendered frame costs tens of ms).
+class DrawOnDemand final : public host::AppModule {
+ public:
+  DrawOnDemand(host::RenderModule*& render, const bool& enabled) : render_(render), enabled_(enabled) {}
+  host::Status Attach(host::World& world, host::Platform& /*platform*/, const host::AppOptions& /*options*/) override {
+    if (enabled_ && render_ != nullptr && render_->renderer() != nullptr) world.RemoveSystem(render_->renderer());
+    return host::Status::Ok();
+  }
+
+ private:
+  host::RenderModule*& render_;
+  const bool& enabled_;
+};
 
 }  // namespace
 
@@ -90,16 +106,21 @@ int main(int argc, char** argv) {
     render = m.get();
     return m;
   });
+  // Set below once the platform is known: true when the run draws only the bot's pictures.
+  bool drawOnDemand = false;
+  setup.modules.push_back([&render, &drawOnDemand] { return std::make_unique<DrawOnDemand>(render, drawOnDemand); });
   setup.modules.push_back([] { return std::make_unique<host::InputModule>(host::sdl::MakeSdlInputSource); });
   setup.modules.push_back([] { return std::make_unique<host::UiModule>(); });
   setup.modules.push_back([] { return std::make_unique<host::AdsModule>(); });
   setup.modules.push_back([] { return std::make_unique<host::AudioModule>(host::sdl::MakeSdlAudioDevice); });
   setup.modules.push_back([] { return std::make_unique<host::HapticsModule>(host::sdl::MakeSdlHaptics); });
-  setup.modules.push_back([&render] {
-    // The bot's screenshots: the frame the renderer has just drawn, as --screenshot takes it.
-    return std::make_unique<GameRunModule>([&render](const std::filesystem::path& path) -> host::Status {
+  setup.modules.push_back([&render, &drawOnDemand] {
+    // The bot's screenshots: the frame the renderer has just drawn (or draws now, on demand), read
+    // back as --screenshot reads it.
+    return std::make_unique<GameRunModule>([&render, &drawOnDemand](const std::filesystem::path& path) -> host::Status {
       host::GlesRenderer* r = render != nullptr ? render->renderer() : nullptr;
       if (r == nullptr) return host::Status::Fail("shot.no_renderer", "nothing is drawn in this run");
+      if (drawOnDemand) r->Render();
       int w = 0;
       int h = 0;
       std::vector<std::uint8_t> rgba;
@@ -131,6 +152,8 @@ int main(int argc, char** argv) {
       return host::kExitFailure;
     }
     platform = std::move(drawn);
+    // --screenshot takes its frame from the frame loop, so the renderer stays in it then.
+    drawOnDemand = o.screenshot.empty();
   }
   if (!platform) platform = std::make_unique<host::HeadlessPlatform>();
   return host::RunApp(o, setup, *platform);

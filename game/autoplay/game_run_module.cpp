@@ -48,7 +48,14 @@ host::Status GameRunModule::Attach(host::World& world, host::Platform& /*platfor
 }
 
 void GameRunModule::Detach(host::World& /*world*/) {
-  if (bot_) bot_->Uninstall();
+  if (!bot_) return;
+  bot_->Uninstall();
+  // A run stopped early (--frames, --seconds, a signal) leaves some moments unpictured: say which.
+  if (shotsDir_.empty()) return;
+  for (const char* name : {AutoplayBot::kShotFactory, AutoplayBot::kShotStamping, AutoplayBot::kShotZoneFinished,
+                           AutoplayBot::kShotLevelEnd}) {
+    if (!bot_->ShotTaken(name)) host::Log::Warning("autoplay.shot_missed: the run ended before {} was taken", name);
+  }
 }
 
 void GameRunModule::AfterFrame(host::World& world) {

@@ -149,11 +149,15 @@ TEST_F(Scenario, RunKilledInTheSecondLevelResumesWithSavedCellsUnpaid) {
   ::kill(c.pid, SIGKILL);
   EXPECT_EQ(Wait(c), 128 + SIGKILL);
   ASSERT_TRUE(found) << ReadText(tmp / "killed.log");
-  // The file as the killed run left it (a later autosave may have replaced the one polled).
+  // The file as the killed run left it (a later autosave may have replaced the one polled): still
+  // in the middle of the second level, its money the first level's plus one unit per saved cell.
   saved = Save();
   ASSERT_TRUE(saved.is_object());
+  std::int64_t savedCells = 0;
+  for (const auto& z : saved["savedStampingZones"]) savedCells += static_cast<std::int64_t>(z["stampedIndexes"].size());
+  ASSERT_GT(savedCells, 0) << "the kill did not land in the middle of a level: " << saved.dump();
   const std::int64_t money = saved["income"].get<std::int64_t>();
-  EXPECT_GT(money, firstLevelMoney);
+  EXPECT_EQ(money, firstLevelMoney + savedCells);
 
   // Restart without the bot: the saved cells come back stamped and are not paid again.
   const json s = Run("restart", {"--frames", "30"});
@@ -171,6 +175,16 @@ TEST_F(Scenario, RunKilledInTheSecondLevelResumesWithSavedCellsUnpaid) {
     }
     EXPECT_TRUE(seen) << "zone " << z["name"] << " is not in the second level";
   }
+
+  // The bot finishes the level: only the cells the killed run had not stamped are paid.
+  const json rest = Run("finish", {"--autoplay", "--levels", "1"});
+  ASSERT_TRUE(rest.is_object());
+  EXPECT_EQ(rest["levels_finished"], 1);
+  EXPECT_EQ(rest["current_level_index"], 1);
+  EXPECT_EQ(rest["cells_stamped"].get<std::int64_t>(), LevelCells(rest) - savedCells);
+  EXPECT_EQ(Save()["income"].get<std::int64_t>(), firstLevelMoney + LevelCells(rest));
+  EXPECT_TRUE(Save()["savedStampingZones"].empty());
+  EXPECT_EQ(ReachedLevel(), 1);
 }
 
 TEST_F(Scenario, ThreeLevelsInARowThenTheListWrapsAround) {

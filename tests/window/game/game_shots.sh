@@ -9,7 +9,8 @@ out=$2
 rm -rf "$out"
 mkdir -p "$out/shots"
 
-"$game" --autoplay --autoplay-shots "$out/shots" --levels 1 --frame-dt 0.0333333 --seed 1 \
+# --seconds caps a stalled bot (the level takes about 15 s of game time); the pictures then miss.
+"$game" --autoplay --autoplay-shots "$out/shots" --levels 1 --seconds 120 --frame-dt 0.0333333 --seed 1 \
   --data-dir "$out/data" 2>"$out/run.log" || { cat "$out/run.log"; exit 1; }
 grep -q "driver x11" "$out/run.log" || { echo "the run did not open an x11 window:"; cat "$out/run.log"; exit 1; }
 if grep -q "^\[E\]" "$out/run.log"; then echo "errors in the run:"; grep "^\[E\]" "$out/run.log"; exit 1; fi

@@ -13,5 +13,7 @@ for preset in dev asan; do
   ctest --preset "$preset" -j "$jobs" -LE window
 done
 echo "== window (dev, Xvfb) =="
+# The display must answer before the first window opens, or SDL falls back to its offscreen driver.
 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1400x24 -nolisten tcp" \
-  ctest --preset dev -j 1 -L window
+  sh -c 'for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+         exec ctest --preset dev -j 1 -L window'

@@ -1,5 +1,7 @@
 #include "host_backends/sdl_platform.h"
 
+#include <cstring>
+
 #include "host/app/screen.h"
 #include "host/core/log.h"
 #include "host_backends/sdl_core.h"
@@ -50,6 +52,15 @@ Status SdlPlatform::Open() {
     return Status::Fail("window.init", std::string("cannot start SDL video: ") + SDL_GetError());
   }
   p.acquired = true;
+  if (!p.options.offscreen) {
+    // Without a display SDL falls back to its offscreen driver: a window nobody can see, which
+    // would leave the player with a game that runs invisibly.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+      return Status::Fail("window.no_display", std::string("no display to open a window on (SDL video driver ") +
+                                                   driver + ")");
+    }
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -4,26 +4,14 @@
 #include <memory>
 
 #include "demo_components.h"
-#include "framework/ads/ads_types.h"
-#include "framework/ui/ui_types.h"
-#include "framework/utils/utils_types.h"
-#include "game/audio/game_audio_types.h"
 #include "game/autoplay/game_run_module.h"
-#include "game/economy/economy_types.h"
-#include "game/flow/flow_types.h"
-#include "game/flow/level.h"
-#include "game/hud/hud_types.h"
-#include "game/persistence/data_saver.h"
-#include "game/rig/rig_types.h"
-#include "game/supply/supply_types.h"
-#include "game/vehicle/vehicle_types.h"
+#include "game/game_types.h"
 #include "host/anim/anim_types.h"
 #include "host/app/command_line.h"
 #include "host/app/main_loop.h"
 #include "host/audio/audio_module.h"
 #include "host/input/input_module.h"
 #include "host/physics/physics_module.h"
-#include "host/render/png.h"
 #include "host/render/render_types.h"
 #include "host/scene/world.h"
 #include "host/services/ads_module.h"
@@ -80,18 +68,7 @@ int main(int argc, char** argv) {
     host::RegisterAudioTypes();
     host::RegisterUiTypes();
     demo::RegisterDemoComponents();
-    Orvane::RegisterUiTypes();
-    RegisterFlowTypes();
-    RegisterLevelTypes();
-    Orvane::RegisterUtilsTypes();
-    RegisterHudTypes();
-    RegisterPersistenceTypes();
-    RegisterRigTypes();
-    RegisterSupplyTypes();
-    RegisterVehicleTypes();
-    RegisterGameAudioTypes();
-    RegisterEconomyTypes();
-    RegisterAdsTypes();
+    RegisterGameTypes();
   };
   setup.defaultScene = "scenes/game.scene.json";
   setup.contentCandidates = ContentCandidates(argv[0]);
@@ -121,12 +98,7 @@ int main(int argc, char** argv) {
       host::GlesRenderer* r = render != nullptr ? render->renderer() : nullptr;
       if (r == nullptr) return host::Status::Fail("shot.no_renderer", "nothing is drawn in this run");
       if (drawOnDemand) r->Render();
-      int w = 0;
-      int h = 0;
-      std::vector<std::uint8_t> rgba;
-      r->ReadPixels(w, h, rgba);
-      for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-      return host::WritePng(path, w, h, rgba);
+      return render->CaptureFrame(path);
     });
   });
   // The window unless --headless; without a display the game plays headless.

@@ -13,30 +13,21 @@
 #include <unistd.h>
 #include <vector>
 
-#include "framework/ads/ads_types.h"
-#include "framework/ui/ui_types.h"
 #include "framework/utils/trigger_event.h"
-#include "framework/utils/utils_types.h"
-#include "game/audio/game_audio_types.h"
-#include "game/economy/economy_types.h"
 #include "game/economy/upgrade_button.h"
-#include "game/flow/flow_types.h"
 #include "game/flow/level.h"
 #include "game/flow/level_storage.h"
 #include "game/flow/state_game_controller.h"
-#include "game/hud/hud_types.h"
+#include "game/game_types.h"
 #include "game/persistence/data_saver.h"
-#include "game/rig/rig_types.h"
 #include "game/rig/stamped_tile.h"
 #include "game/rig/stampers_manager.h"
 #include "game/rig/stamping_trigger.h"
 #include "game/rig/stamping_zone.h"
 #include "game/rig/tiles_storage.h"
-#include "game/supply/supply_types.h"
 #include "game/vehicle/joystick.h"
 #include "game/vehicle/player_controller.h"
 #include "game/vehicle/pointer_relocator.h"
-#include "game/vehicle/vehicle_types.h"
 #include "host/anim/anim_types.h"
 #include "host/app/app_module.h"
 #include "host/app/main_loop.h"
@@ -61,24 +52,14 @@ namespace fs = std::filesystem;
 using host::GameObject;
 using host::Vector3;
 
-void RegisterGameTypes() {
+// What the executable registers, without its demo components.
+void RegisterAllTypes() {
   host::RegisterRenderTypes();
   host::RegisterAnimTypes();
   host::RegisterPhysicsTypes();
   host::RegisterAudioTypes();
   host::RegisterUiTypes();
-  Orvane::RegisterUiTypes();
-  RegisterFlowTypes();
-  RegisterLevelTypes();
-  Orvane::RegisterUtilsTypes();
-  RegisterHudTypes();
-  RegisterPersistenceTypes();
-  RegisterRigTypes();
-  RegisterSupplyTypes();
-  RegisterVehicleTypes();
-  RegisterGameAudioTypes();
-  RegisterEconomyTypes();
-  RegisterAdsTypes();
+  RegisterGameTypes();
 }
 
 class StepPlatform final : public host::Platform {
@@ -137,7 +118,7 @@ int RunGameScene(double seconds, int probeFrame, std::function<void(host::World&
   o.seed = 7;
   o.seedSet = true;
   host::AppSetup setup;
-  setup.registerTypes = RegisterGameTypes;
+  setup.registerTypes = RegisterAllTypes;
   setup.modules.push_back([] { return std::make_unique<host::AnalyticsModule>(); });
   setup.modules.push_back(host::MakePhysicsModule);
   setup.modules.push_back([] { return std::make_unique<host::InputModule>(); });
@@ -216,7 +197,7 @@ struct LevelCase {
 
 class LevelLayout : public ::testing::TestWithParam<LevelCase> {
  protected:
-  LevelLayout() { RegisterGameTypes(); }
+  LevelLayout() { RegisterAllTypes(); }
   host::test::TestWorld w;
   host::ContentLoader loader{w.world, STAMP_SOURCE_CONTENT_DIR};
 };
@@ -309,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Game, LevelLayout,
                                                      {false, true, false}}));
 
 TEST(LevelList, ThreeLevelsWhoseZoneNamesAreUniqueAcrossTheGame) {
-  RegisterGameTypes();
+  RegisterAllTypes();
   host::test::TestWorld w;
   host::ContentLoader loader{w.world, STAMP_SOURCE_CONTENT_DIR};
   auto storage = loader.Load<LevelStorage>("game/levels/levels.json");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/app/screen.h"
 #include "host/core/log.h"
 #include "host/render/png.h"
 #include "host/render/render_scene.h"
@@ -65,20 +66,26 @@ void RenderModule::AfterFrame(World& world) {
   if (renderer_ == nullptr || screenshotPath_.empty() || screenshotTaken_) return;
   if (world.time().time() < screenshotAt_ - 1e-9) return;
   screenshotTaken_ = true;
-  int w = 0;
-  int h = 0;
-  std::vector<std::uint8_t> rgba;
-  renderer_->ReadPixels(w, h, rgba);
-  // The picture is opaque whatever the framebuffer kept in alpha.
-  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-  if (Status s = WritePng(screenshotPath_, w, h, rgba); !s) {
+  if (Status s = CaptureFrame(screenshotPath_); !s) {
     Log::Error("screenshot.write: cannot write {}: {}", screenshotPath_, s.error().message);
     std::fprintf(stderr, "stampgame: cannot write the screenshot %s: %s\n", screenshotPath_.c_str(),
                  s.error().message.c_str());
     return;
   }
   screenshotWritten_ = true;
-  Log::Info("screenshot.saved: {} ({}x{}) at game time {:.3f} s", screenshotPath_, w, h, world.time().time());
+  Log::Info("screenshot.saved: {} ({}x{}) at game time {:.3f} s", screenshotPath_, Screen::width(), Screen::height(),
+            world.time().time());
+}
+
+Status RenderModule::CaptureFrame(const std::filesystem::path& path) const {
+  if (renderer_ == nullptr) return Status::Fail("shot.no_renderer", "nothing is drawn in this run");
+  int w = 0;
+  int h = 0;
+  std::vector<std::uint8_t> rgba;
+  renderer_->ReadPixels(w, h, rgba);
+  // The picture is opaque whatever the framebuffer kept in alpha.
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return WritePng(path, w, h, rgba);
 }
 
 Status RenderModule::Outcome() const {

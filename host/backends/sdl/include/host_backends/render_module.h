@@ -6,6 +6,7 @@
 //   - headless otherwise: nothing draws (no OverlayHost service; overlay sources are not asked).
 // With --screenshot FILE it writes the frame at game time --screenshot-at (default 0) as a PNG,
 // once, after the world's step and before the platform presents it.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,8 @@ class RenderModule final : public AppModule {
 
   // Null in a run that draws nothing.
   GlesRenderer* renderer() const { return renderer_.get(); }
+  // Writes the frame last drawn as an opaque PNG at `path`; fails in a run that draws nothing.
+  Status CaptureFrame(const std::filesystem::path& path) const;
   bool screenshotTaken() const { return screenshotTaken_; }
   // Fails when a screenshot was asked for and none was written.
   Status Outcome() const override;

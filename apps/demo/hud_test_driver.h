@@ -14,7 +14,7 @@
 #include "game/rig/stamping_zone.h"
 #include "host/content/type_registry.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 namespace demo {
 

@@ -8,7 +8,7 @@
 #include "host/core/event.h"
 #include "host/routine/routine.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 namespace host {
 class Advertising;

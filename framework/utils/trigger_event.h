@@ -19,7 +19,7 @@
 #include "host/core/event.h"
 #include "host/physics/collider.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 namespace Orvane {
 

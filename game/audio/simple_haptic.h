@@ -11,7 +11,7 @@
 #include "host/content/type_registry.h"
 #include "host/core/vector3.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/services/haptics.h"
 #include "host/tween/tween.h"
 #include "host/ui/image.h"

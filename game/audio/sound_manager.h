@@ -12,7 +12,7 @@
 #include "host/audio/audio_source.h"
 #include "host/content/type_registry.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 class SoundManager : public host::Component {
  public:

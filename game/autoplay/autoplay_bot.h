@@ -26,7 +26,7 @@
 #include "host/core/vector2.h"
 #include "host/core/vector3.h"
 #include "host/input/scripted_input_source.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/scene/world.h"
 
 class GameOverUI;

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "host/app/app_module.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 class AutoplayBot;
 class StateGameController;

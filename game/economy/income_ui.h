@@ -18,7 +18,7 @@
 #include "host/core/vector3.h"
 #include "host/scene/component.h"
 #include "host/scene/game_object.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/ui/text.h"
 
 class IncomeUI : public host::Component {

@@ -3,7 +3,7 @@
 // and scenery). The process-wide Instance is the last one created.
 #include "host/content/type_registry.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 class Base : public host::Component {
  public:

@@ -17,7 +17,7 @@
 #include "host/core/event.h"
 #include "host/render/material.h"
 #include "host/render/virtual_camera.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 class StampingZone;
 

@@ -5,7 +5,7 @@
 
 #include "game/flow/level_asset.h"
 #include "game/flow/level_controller.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 class PrefabBasedLevelAsset : public LevelAsset {
  public:

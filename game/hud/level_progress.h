@@ -18,7 +18,7 @@
 #include "host/core/event.h"
 #include "host/scene/component.h"
 #include "host/scene/game_object.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/ui/image.h"
 #include "host/ui/text.h"
 

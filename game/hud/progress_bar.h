@@ -13,7 +13,7 @@
 #include "host/core/vector2.h"
 #include "host/render/texture.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/tween/tween.h"
 #include "host/ui/raw_image.h"
 #include "host/ui/rect_transform.h"

@@ -11,7 +11,7 @@
 #include "host/core/vector2.h"
 #include "host/scene/component.h"
 #include "host/scene/game_object.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/tween/tween.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/slider.h"

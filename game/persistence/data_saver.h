@@ -24,7 +24,7 @@
 #include "host/routine/routine.h"
 #include "host/scene/component.h"
 #include "host/scene/game_object.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 class DataSaver : public host::Component {
  public:

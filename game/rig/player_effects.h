@@ -9,7 +9,7 @@
 #include "host/core/vector3.h"
 #include "host/scene/component.h"
 #include "host/scene/game_object.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 class PlayerEffects : public host::Component {
  public:

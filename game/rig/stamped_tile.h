@@ -15,7 +15,7 @@
 #include "host/render/mesh_renderer.h"
 #include "host/scene/component.h"
 #include "host/scene/game_object.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 class StampedTile : public host::Component {
  public:

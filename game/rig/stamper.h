@@ -13,7 +13,7 @@
 #include "host/content/type_registry.h"
 #include "host/physics/physics_world.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/scene/transform.h"
 
 class Stamper : public host::Component {

@@ -17,7 +17,7 @@
 #include "host/anim/animator.h"
 #include "host/content/type_registry.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/scene/transform.h"
 
 class PlayerEffects;

@@ -9,7 +9,7 @@
 #include "host/core/vector3.h"
 #include "host/render/particle_system.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 class StampingSmokeEmitter : public host::Component {
  public:

@@ -6,7 +6,7 @@
 #include "host/content/type_registry.h"
 #include "host/physics/collider.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 class StampingTrigger : public host::Component {
  public:

@@ -27,7 +27,7 @@
 #include "host/render/virtual_camera.h"
 #include "host/routine/routine.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/scene/transform.h"
 
 class StampingZone : public host::Component {

@@ -8,7 +8,7 @@
 #include "host/render/material.h"
 #include "host/render/mesh_renderer.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 class Tile : public host::Component {
  public:

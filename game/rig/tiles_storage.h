@@ -15,7 +15,7 @@
 #include "host/content/type_registry.h"
 #include "host/core/event.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/scene/transform.h"
 
 class PlayerEffects;

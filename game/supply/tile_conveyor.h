@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "game/rig/tile.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/scene/transform.h"
 
 class TileConveyor {

@@ -19,7 +19,7 @@
 #include "host/content/type_registry.h"
 #include "host/routine/routine.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/scene/transform.h"
 
 // One stack of a stacking factory: tiles placed on top of each other above its base.

@@ -20,7 +20,7 @@
 #include "host/physics/collider.h"
 #include "host/routine/routine.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/scene/transform.h"
 
 class TilesProducerV2 : public host::Component {

@@ -6,7 +6,7 @@
 #include "host/content/type_registry.h"
 #include "host/core/quaternion.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/scene/transform.h"
 
 class Tile;

@@ -3,7 +3,7 @@
 // orientation (it looks along the camera's forward axis with the camera's up).
 #include "host/content/type_registry.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/scene/transform.h"
 
 class FaceCamera : public host::Component {

@@ -7,7 +7,7 @@
 #include "host/core/vector2.h"
 #include "host/core/vector3.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/ui/image.h"
 #include "host/ui/rect_transform.h"
 

@@ -14,7 +14,7 @@
 #include "host/core/vector3.h"
 #include "host/physics/rigidbody.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/scene/transform.h"
 #include "host/tween/tween.h"
 

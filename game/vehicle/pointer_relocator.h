@@ -6,7 +6,7 @@
 #include "host/core/plane.h"
 #include "host/core/vector3.h"
 #include "host/scene/component.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/scene/transform.h"
 
 namespace host {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/content/type_registry.h"
-#include "struct_reader.h"
+#include "content/struct_reader.h"
 
 namespace host {
 
@@ -24,7 +24,7 @@ float AnimationClip::Duration() const {
 
 Status FieldTraits<ClipCurve>::Read(ClipCurve& v, const nlohmann::json& j, ReadContext& ctx) {
   ClipCurve c;
-  anim_detail::StructReader r(j, ctx, "curve");
+  content_detail::StructReader r(j, ctx, "curve");
   Status s = r.Optional("path", c.path)
                  .Optional("component", c.component)
                  .Required("property", c.property)
@@ -45,7 +45,7 @@ nlohmann::json FieldTraits<ClipCurve>::Write(const ClipCurve& v) {
 
 Status FieldTraits<ClipEvent>::Read(ClipEvent& v, const nlohmann::json& j, ReadContext& ctx) {
   ClipEvent e;
-  anim_detail::StructReader r(j, ctx, "event");
+  content_detail::StructReader r(j, ctx, "event");
   Status s = r.Required("time", e.time).Required("function", e.function).Done();
   if (s && e.time < 0.0f) s = field_detail::Fail("event time is negative");
   if (s && e.function.empty()) s = field_detail::Fail("event function is empty");

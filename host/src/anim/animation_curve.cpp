@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "struct_reader.h"
+#include "content/struct_reader.h"
 
 namespace host {
 
@@ -68,7 +68,7 @@ Status FieldTraits<AnimationCurve>::Read(AnimationCurve& v, const nlohmann::json
       keys[i].time = f[0];
       keys[i].value = f[1];
     } else {
-      anim_detail::StructReader r(e, ctx, "key");
+      content_detail::StructReader r(e, ctx, "key");
       r.Required("time", keys[i].time).Required("value", keys[i].value);
       hasIn[i] = r.Has("inTangent");
       hasOut[i] = r.Has("outTangent");

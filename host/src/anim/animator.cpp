@@ -7,7 +7,7 @@
 #include "host/core/log.h"
 #include "host/scene/transform.h"
 #include "host/scene/world.h"
-#include "struct_reader.h"
+#include "content/struct_reader.h"
 
 namespace host {
 
@@ -438,7 +438,7 @@ void Animator::Sample() {
     }
     r.euler = r.base;
   }
-  anim_detail::ValueContext ctx;
+  content_detail::ValueContext ctx;
   for (const Binding& b : bindings_) {
     const float v = b.curve->Evaluate(clipTime_);
     switch (b.kind) {

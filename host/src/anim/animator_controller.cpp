@@ -1,7 +1,7 @@
 #include "host/anim/animator_controller.h"
 
 #include "host/content/type_registry.h"
-#include "struct_reader.h"
+#include "content/struct_reader.h"
 
 namespace host {
 
@@ -71,7 +71,7 @@ std::string AnimatorController::Validate() const {
 
 Status FieldTraits<AnimatorParameter>::Read(AnimatorParameter& v, const nlohmann::json& j, ReadContext& ctx) {
   AnimatorParameter p;
-  anim_detail::StructReader r(j, ctx, "parameter");
+  content_detail::StructReader r(j, ctx, "parameter");
   r.Required("name", p.name).Required("type", p.type);
   // A default reads as the parameter's own kind: a number for floats, a bool otherwise.
   if (r.Has("default") && p.type != AnimatorParameterType::Float) {
@@ -98,7 +98,7 @@ nlohmann::json FieldTraits<AnimatorParameter>::Write(const AnimatorParameter& v)
 
 Status FieldTraits<AnimatorCondition>::Read(AnimatorCondition& v, const nlohmann::json& j, ReadContext& ctx) {
   AnimatorCondition c;
-  anim_detail::StructReader r(j, ctx, "condition");
+  content_detail::StructReader r(j, ctx, "condition");
   Status s = r.Required("parameter", c.parameter).Optional("mode", c.mode).Optional("threshold", c.threshold).Done();
   if (s) v = std::move(c);
   return s;
@@ -112,7 +112,7 @@ nlohmann::json FieldTraits<AnimatorCondition>::Write(const AnimatorCondition& v)
 
 Status FieldTraits<AnimatorState>::Read(AnimatorState& v, const nlohmann::json& j, ReadContext& ctx) {
   AnimatorState st;
-  anim_detail::StructReader r(j, ctx, "state");
+  content_detail::StructReader r(j, ctx, "state");
   Status s = r.Required("name", st.name)
                  .Optional("clip", st.clip)
                  .Optional("speed", st.speed)
@@ -131,7 +131,7 @@ nlohmann::json FieldTraits<AnimatorState>::Write(const AnimatorState& v) {
 
 Status FieldTraits<AnimatorTransition>::Read(AnimatorTransition& v, const nlohmann::json& j, ReadContext& ctx) {
   AnimatorTransition t;
-  anim_detail::StructReader r(j, ctx, "transition");
+  content_detail::StructReader r(j, ctx, "transition");
   Status s = r.Required("from", t.from)
                  .Required("to", t.to)
                  .Optional("conditions", t.conditions)

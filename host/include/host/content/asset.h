@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/core/result.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 namespace host {
 

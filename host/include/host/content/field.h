@@ -32,7 +32,7 @@
 #include "host/core/vector2.h"
 #include "host/core/vector3.h"
 #include "host/core/vector3_int.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 namespace host {
 

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "host/content/field.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "host/core/vector3.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 namespace host {
 

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 namespace host {
 

@@ -25,7 +25,7 @@
 
 #include "host/routine/routine.h"
 #include "host/scene/game_object.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 namespace host {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/scene/object.h"
+#include "host/core/object.h"
 #include "host/scene/transform.h"
 
 namespace host {

@@ -9,7 +9,7 @@
 #include "host/core/matrix4x4.h"
 #include "host/core/quaternion.h"
 #include "host/core/vector3.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 namespace host {
 

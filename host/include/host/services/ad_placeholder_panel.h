@@ -4,7 +4,7 @@
 // forfeits a reward); and a thin banner strip at the bottom while a banner shows. Built from
 // user-interface objects in a canvas above every other one; the panel is a raycast target that
 // covers the screen, so while it shows every press lands on it and nothing behind it.
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 namespace host {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 namespace host {
 

@@ -11,7 +11,7 @@
 
 #include "host/core/quaternion.h"
 #include "host/core/vector3.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 namespace host {
 

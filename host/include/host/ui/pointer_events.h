@@ -16,7 +16,7 @@
 // A handler that is destroyed or deactivated during a press receives nothing more of it. A press
 // whose release never came ends (up, end drag, no click) when the next press begins.
 #include "host/core/vector2.h"
-#include "host/scene/object.h"
+#include "host/core/object.h"
 
 namespace host {
 

@@ -8,7 +8,7 @@
 #include "host/render/material.h"
 #include "host/scene/transform.h"
 #include "host/scene/world.h"
-#include "struct_reader.h"
+#include "content/struct_reader.h"
 
 namespace host {
 
@@ -251,7 +251,7 @@ nlohmann::json FieldTraits<ColorRange>::Write(const ColorRange& v) {
 
 Status FieldTraits<ColorKey>::Read(ColorKey& v, const nlohmann::json& j, ReadContext& ctx) {
   ColorKey k;
-  anim_detail::StructReader r(j, ctx, "colour key");
+  content_detail::StructReader r(j, ctx, "colour key");
   Status s = r.Required("time", k.time).Required("color", k.color).Done();
   if (s) v = k;
   return s;
@@ -263,7 +263,7 @@ nlohmann::json FieldTraits<ColorKey>::Write(const ColorKey& v) {
 
 Status FieldTraits<ParticleBurst>::Read(ParticleBurst& v, const nlohmann::json& j, ReadContext& ctx) {
   ParticleBurst b;
-  anim_detail::StructReader r(j, ctx, "burst");
+  content_detail::StructReader r(j, ctx, "burst");
   Status s = r.Optional("time", b.time).Required("count", b.count).Done();
   if (s && b.count < 0) s = field_detail::Fail("burst count is negative");
   if (s) v = b;

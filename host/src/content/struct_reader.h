@@ -8,7 +8,7 @@
 
 #include "host/content/field.h"
 
-namespace host::anim_detail {
+namespace host::content_detail {
 
 class StructReader {
  public:
@@ -68,4 +68,4 @@ class ValueContext final : public ReadContext {
   }
 };
 
-}  // namespace host::anim_detail
+}  // namespace host::content_detail

@@ -42,5 +42,4 @@ inline bool Failed(std::string_view code, const char* file, int line, const std:
 // cond: the invariant; code: a stable "area.what" literal; then a fmt format string and its
 // arguments. True when the condition holds.
 #define HOST_ASSERT(cond, code, ...) \
-  (static_cast<bool>(cond) ||        \
-   ::host::assert_detail::Failed((code), __FILE__, __LINE__, ::fmt::format(__VA_ARGS__)))
+  (static_cast<bool>(cond) || ::host::assert_detail::Failed((code), __FILE__, __LINE__, ::fmt::format(__VA_ARGS__)))

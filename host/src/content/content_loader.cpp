@@ -276,7 +276,7 @@ class FileReader final : public ReadContext {
     bool added;  // made from this entry, not an instance's component the entry sets fields of
   };
 
-  // Every required field of `type` is given in `data` (when the object was made from it) and,
+  // Every required field of `type` is given in `data` (when the component was made from it) and,
   // for references and assets, points at something.
   bool CheckRequired(const Object& o, const TypeInfo& type, const json& data, bool added, const std::string& path) {
     for (const FieldInfo* f : type.AllFields()) {

@@ -44,7 +44,7 @@ class Pulser : public host::Component {
   void Start() override;
   void OnApplicationQuit() override;
   static void Describe(host::TypeBuilder<Pulser>& t) {
-    t.Field("target", &Pulser::target);
+    t.Field("target", &Pulser::target).Required();
     t.Field("scaleUp", &Pulser::scaleUp);
     t.Field("seconds", &Pulser::seconds);
   }

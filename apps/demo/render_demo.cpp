@@ -33,7 +33,7 @@ void GridSpawner::Awake() {
 }
 
 void GridSpawner::Describe(host::TypeBuilder<GridSpawner>& t) {
-  t.Field("cell", &GridSpawner::cell);
+  t.Field("cell", &GridSpawner::cell).Required();
   t.Field("countX", &GridSpawner::countX);
   t.Field("countZ", &GridSpawner::countZ);
   t.Field("spacing", &GridSpawner::spacing);

@@ -18,7 +18,7 @@ void RectTransformTween::Describe(host::TypeBuilder<RectTransformTween>& t) {
   t.Field("transitionDuration", &RectTransformTween::transitionDuration);
   t.Field("hidePosition", &RectTransformTween::hidePosition);
   t.Field("showByDefault", &RectTransformTween::showByDefault);
-  t.Field("container", &RectTransformTween::container);
+  t.Field("container", &RectTransformTween::container).Required();
 }
 
 void RectTransformTween::Awake() {

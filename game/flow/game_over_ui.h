@@ -32,8 +32,8 @@ class GameOverUI : public host::Component {
   void OnDestroy() override;
 
   static void Describe(host::TypeBuilder<GameOverUI>& t) {
-    t.Field("replayButton", &GameOverUI::replayButton);
-    t.Field("nextButton", &GameOverUI::nextButton);
+    t.Field("replayButton", &GameOverUI::replayButton).Required();
+    t.Field("nextButton", &GameOverUI::nextButton).Required();
     t.Field("title", &GameOverUI::title);
   }
 

@@ -179,7 +179,7 @@ void BonusLevel::HandlePlayerEntered(host::Collider& other) {
 
 void BonusLevel::Describe(host::TypeBuilder<BonusLevel>& t) {
   t.Field("cellsCount", &BonusLevel::cellsCount);
-  t.Field("finishTrigger", &BonusLevel::finishTrigger);
+  t.Field("finishTrigger", &BonusLevel::finishTrigger).Required();
   t.Call("EnableTrigger", &BonusLevel::EnableTrigger);
 }
 

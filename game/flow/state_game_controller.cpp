@@ -28,7 +28,7 @@ class LevelEndedListener {
 }  // namespace
 
 void StateGameController::Describe(host::TypeBuilder<StateGameController>& t) {
-  t.Field("levelStorage", &StateGameController::levelStorage);
+  t.Field("levelStorage", &StateGameController::levelStorage).Required();
   t.Call("ResetLevels", &StateGameController::ResetLevels);
 }
 

@@ -36,6 +36,6 @@ void PlayerEffects::OnDestroy() {
 }
 
 void PlayerEffects::Describe(host::TypeBuilder<PlayerEffects>& t) {
-  t.Field("upgradeVFX", &PlayerEffects::upgradeVFX);
+  t.Field("upgradeVFX", &PlayerEffects::upgradeVFX).Required();
   t.Field("effectLifetime", &PlayerEffects::effectLifetime);
 }

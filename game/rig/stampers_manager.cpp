@@ -219,7 +219,7 @@ void StampersManager::Upgrade() {
 }
 
 void StampersManager::Describe(host::TypeBuilder<StampersManager>& t) {
-  t.Field("stamperPrefab", &StampersManager::stamperPrefab);
+  t.Field("stamperPrefab", &StampersManager::stamperPrefab).Required();
   t.Field("startStampersCount", &StampersManager::startStampersCount);
   t.Field("stampersHolder", &StampersManager::stampersHolder);
   t.Field("upgradeButton", &StampersManager::upgradeButton);

@@ -51,5 +51,5 @@ void StampingSmokeEmitter::Update() {
 
 void StampingSmokeEmitter::Describe(host::TypeBuilder<StampingSmokeEmitter>& t) {
   t.Field("stopDelay", &StampingSmokeEmitter::stopDelay);
-  t.Field("stampingSmokePrefab", &StampingSmokeEmitter::stampingSmokePrefab);
+  t.Field("stampingSmokePrefab", &StampingSmokeEmitter::stampingSmokePrefab).Required();
 }

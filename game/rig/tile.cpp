@@ -29,7 +29,7 @@ void Tile::SetMeshScale() {
 }
 
 void Tile::Describe(host::TypeBuilder<Tile>& t) {
-  t.Field("mainRenderer", &Tile::mainRenderer);
+  t.Field("mainRenderer", &Tile::mainRenderer).Required();
   t.Field("thickness", &Tile::thickness);
   t.Field("mainMatIndex", &Tile::mainMatIndex);
   t.Field("meshScale", &Tile::meshScale);

@@ -192,7 +192,7 @@ void TilesStorage::DoubleUp() {
 }
 
 void TilesStorage::Describe(host::TypeBuilder<TilesStorage>& t) {
-  t.Field("tilePrefab", &TilesStorage::tilePrefab);
+  t.Field("tilePrefab", &TilesStorage::tilePrefab).Required();
   t.Field("tilesHolder", &TilesStorage::tilesHolder);
   t.Field("maxCapacity", &TilesStorage::maxCapacity);
   t.Field("currentCapacity", &TilesStorage::currentCapacity);

@@ -161,8 +161,8 @@ void TilesProducer::ChangeTiles() {
 void TilesProducer::Describe(host::TypeBuilder<TilesProducer>& t) {
   t.Field("stackPositions", &TilesProducer::stackPositions);
   t.Field("maxTilesPerStack", &TilesProducer::maxTilesPerStack);
-  t.Field("tilePrefab", &TilesProducer::tilePrefab);
-  t.Field("tilesHolder", &TilesProducer::tilesHolder);
+  t.Field("tilePrefab", &TilesProducer::tilePrefab).Required();
+  t.Field("tilesHolder", &TilesProducer::tilesHolder).Required();
   t.Field("conveyorStart", &TilesProducer::conveyorStart);
   t.Field("conveyorEnd", &TilesProducer::conveyorEnd);
   t.Field("robot", &TilesProducer::robot);

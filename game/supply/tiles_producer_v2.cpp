@@ -123,9 +123,9 @@ void TilesProducerV2::HandleZoneFinished() {
 }
 
 void TilesProducerV2::Describe(host::TypeBuilder<TilesProducerV2>& t) {
-  t.Field("trigger", &TilesProducerV2::trigger);
-  t.Field("tilePrefab", &TilesProducerV2::tilePrefab);
-  t.Field("tilesHolder", &TilesProducerV2::tilesHolder);
+  t.Field("trigger", &TilesProducerV2::trigger).Required();
+  t.Field("tilePrefab", &TilesProducerV2::tilePrefab).Required();
+  t.Field("tilesHolder", &TilesProducerV2::tilesHolder).Required();
   t.Field("poolSize", &TilesProducerV2::poolSize);
   t.Field("conveyorStart", &TilesProducerV2::conveyorStart);
   t.Field("conveyorEnd", &TilesProducerV2::conveyorEnd);

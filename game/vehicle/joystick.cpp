@@ -83,7 +83,7 @@ void Joystick::Update() {
 void Joystick::Describe(host::TypeBuilder<Joystick>& t) {
   t.Field("maxDistance", &Joystick::maxDistance);
   t.Field("circleImage", &Joystick::circleImage);
-  t.Field("dotImage", &Joystick::dotImage);
+  t.Field("dotImage", &Joystick::dotImage).Required();
   t.Call("PointerPressed", &Joystick::PointerPressed);
   t.Call("PointerReleased", &Joystick::PointerReleased);
   t.Order(kExecutionOrder);

@@ -49,7 +49,7 @@ void PointerRelocator::RelocatePointer() {
 }
 
 void PointerRelocator::Describe(host::TypeBuilder<PointerRelocator>& t) {
-  t.Field("localPointer", &PointerRelocator::localPointer);
-  t.Field("worldPointer", &PointerRelocator::worldPointer);
+  t.Field("localPointer", &PointerRelocator::localPointer).Required();
+  t.Field("worldPointer", &PointerRelocator::worldPointer).Required();
   t.Order(kExecutionOrder);
 }

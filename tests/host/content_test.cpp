@@ -81,6 +81,27 @@ class LevelList : public host::Asset {
   static void Describe(host::TypeBuilder<LevelList>& t) { t.Field("levels", &LevelList::levels); }
 };
 
+// Required fields: a reference that must point at something, a value that must be given.
+class Needy : public host::Component {
+ public:
+  Ref<host::Transform> target;
+  int count = 0;
+  Ref<host::GameObject> extra;  // optional
+  static void Describe(host::TypeBuilder<Needy>& t) {
+    t.Field("target", &Needy::target).Required();
+    t.Field("count", &Needy::count).Required();
+    t.Field("extra", &Needy::extra);
+  }
+};
+
+class NeedyChild : public Needy {};
+
+class Chapter : public host::Asset {
+ public:
+  std::shared_ptr<LevelEntry> first;
+  static void Describe(host::TypeBuilder<Chapter>& t) { t.Field("first", &Chapter::first).Required(); }
+};
+
 }  // namespace
 
 template <>
@@ -98,6 +119,9 @@ class ContentTest : public ::testing::Test {
     host::Types().Register<Spawner>("Spawner");
     host::Types().Register<LevelEntry>("LevelEntry");
     host::Types().Register<LevelList>("LevelList");
+    host::Types().Register<Needy>("Needy");
+    host::Types().Register<NeedyChild, Needy>("NeedyChild");
+    host::Types().Register<Chapter>("Chapter");
     root_ = std::filesystem::temp_directory_path() /
             ("content_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -259,6 +283,106 @@ INSTANTIATE_TEST_SUITE_P(
                 "object 'Bad': field 'speed'"},
         BadCase{"not_json", "{ nope", "not valid JSON"}),
     [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
+
+struct RequiredCase {
+  const char* name;
+  const char* object;    // one entry of the scene's objects, after a good one
+  const char* expected;  // the whole message
+};
+
+void PrintTo(const RequiredCase& c, std::ostream* os) { *os << c.name; }
+
+class RequiredFieldTest : public ContentTest, public ::testing::WithParamInterface<RequiredCase> {
+ protected:
+  void WritePrefabs() {
+    Write("p/needy.json",
+          R"({"prefab": {"name": "Needy", "components": [{"type": "Needy", "target": {"object": "Needy"}, "count": 2}]}})");
+    Write("p/lacking.json",
+          R"({"prefab": {"name": "Lacking", "children": [{"name": "Inner", "components": [{"type": "Needy", "count": 1}]}]}})");
+  }
+};
+
+TEST_P(RequiredFieldTest, AMissingRequiredFieldFailsTheLoadNamingItAndLoadsNothing) {
+  WritePrefabs();
+  Write("bad.json", std::string(R"({"objects": [{"name": "Good", "components": [{"type": "Holder"}]}, )") +
+                        GetParam().object + "]}");
+  host::ContentLoader loader(world_, root_);
+  const std::size_t before = world_.objectCount();
+  std::vector<std::string> log;
+  Holder::log = &log;
+  auto r = loader.LoadScene("bad.json");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().code, "content.invalid");
+  EXPECT_EQ(r.error().message, GetParam().expected);
+  EXPECT_TRUE(log.empty()) << "no creation step may run for a failed load";
+  const std::size_t cached = loader.LoadPrefab("p/needy.json") ? 1 : 0;
+  EXPECT_EQ(world_.objectCount(), before + cached) << "only the cached prefab may stay";
+  EXPECT_TRUE(world_.rootObjects().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RequiredFieldTest,
+    ::testing::Values(
+        RequiredCase{"reference_absent",
+                     R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Needy", "count": 1}]}]})",
+                     "bad.json: object 'A/B': field 'target': required"},
+        RequiredCase{"reference_null",
+                     R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Needy", "target": null, "count": 1}]}]})",
+                     "bad.json: object 'A/B': field 'target': required"},
+        RequiredCase{"value_absent", R"({"name": "A", "components": [{"type": "Needy", "target": {"object": "A"}}]})",
+                     "bad.json: object 'A': field 'count': required"},
+        RequiredCase{"inherited_by_a_derived_type", R"({"name": "A", "components": [{"type": "NeedyChild", "count": 1}]})",
+                     "bad.json: object 'A': field 'target': required"},
+        RequiredCase{"instance_sets_it_to_null",
+                     R"({"instance": "p/needy.json", "name": "N", "components": [{"type": "Needy", "target": null}]})",
+                     "bad.json: object 'N': field 'target': required"},
+        RequiredCase{"prefab_without_it", R"({"name": "A", "children": [{"instance": "p/lacking.json"}]})",
+                     "bad.json: object 'A': field 'instance': p/lacking.json: object 'Lacking/Inner': field 'target': "
+                     "required"}),
+    [](const ::testing::TestParamInfo<RequiredCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ContentTest, RequiredFieldsAreCheckedInContentOnlyNotInCodeOrClones) {
+  Write("p/needy.json",
+        R"({"prefab": {"name": "Needy", "components": [{"type": "Needy", "target": {"object": "Needy"}, "count": 2}]}})");
+  Write("s.json", R"({"objects": [
+    {"name": "Set", "components": [{"type": "Needy", "target": {"object": "Set"}, "count": 0}]},
+    {"instance": "p/needy.json"},
+    {"instance": "p/needy.json", "name": "Counted", "components": [{"type": "Needy", "count": 5}]}
+  ]})");
+  host::ContentLoader loader(world_, root_);
+  auto r = loader.LoadScene("s.json");
+  ASSERT_TRUE(r) << r.error().message;
+  ASSERT_EQ(r.value().size(), 3u);
+  for (host::GameObject* go : r.value()) {
+    const auto* n = go->GetComponent<Needy>();
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->target.Get(), &go->transform()) << go->name() << ": an instance's reference is its own clone's";
+  }
+  EXPECT_EQ(r.value()[2]->GetComponent<Needy>()->count, 5);
+
+  // Built in code, and cloned: the component guards at run time, the loader is not involved.
+  host::GameObject* made = world_.CreateObject("Made");
+  made->AddComponent<Needy>();
+  host::GameObject* clone = world_.Instantiate(*made);
+  ASSERT_NE(clone->GetComponent<Needy>(), nullptr);
+  EXPECT_FALSE(clone->GetComponent<Needy>()->target);
+}
+
+TEST_F(ContentTest, AnAssetWithoutARequiredFieldFailsNamingTheFileAndField) {
+  Write("e.json", R"({"asset": "LevelEntry", "title": "E"})");
+  Write("absent.json", R"({"asset": "Chapter"})");
+  Write("null.json", R"({"asset": "Chapter", "first": null})");
+  Write("ok.json", R"({"asset": "Chapter", "first": "e.json"})");
+  host::ContentLoader loader(world_, root_);
+  for (const char* file : {"absent.json", "null.json"}) {
+    auto a = loader.LoadAsset(file);
+    ASSERT_FALSE(a) << file;
+    EXPECT_EQ(a.error().message, std::string(file) + ": field 'first': required");
+  }
+  auto ok = loader.Load<Chapter>("ok.json");
+  ASSERT_TRUE(ok) << ok.error().message;
+  EXPECT_EQ(ok.value()->first->title, "E");
+}
 
 TEST_F(ContentTest, SceneCreationStepsRunInExecutionOrderBeforeAnyStart) {
   Write("s.json", R"({"objects": [

@@ -151,13 +151,13 @@ class FileReader final : public ReadContext {
           }
         }
         if (c != nullptr) {
-          pendingFields_.push_back({c, &cj, path});
+          pendingFields_.push_back({c, &cj, path, false});
           continue;
         }
         if (type->IsAbstract()) return Fail(path, "type", fmt::format("{} is abstract", typeName));
         c = go->AddComponent(*type);
         if (c == nullptr) return Fail(path, "type", fmt::format("cannot create {}", typeName));
-        pendingFields_.push_back({c, &cj, path});
+        pendingFields_.push_back({c, &cj, path, true});
       }
     }
     if (j.contains("children")) {
@@ -188,6 +188,12 @@ class FileReader final : public ReadContext {
         }
       }
     }
+    // Once every entry is read: an instance may set a field in a later entry of the same type.
+    for (const PendingFields& p : pendingFields_) {
+      // An instance's component came from its prefab, which was checked when it loaded; only what
+      // this file set (to null, say) is checked again.
+      if (!CheckRequired(*p.component, p.component->type(), *p.data, p.added, p.path)) return false;
+    }
     return true;
   }
 
@@ -200,7 +206,7 @@ class FileReader final : public ReadContext {
         return Fail("", key, fmt::format("{} ({} of {})", s.error().message, f->typeName, type.name()));
       }
     }
-    return true;
+    return CheckRequired(asset, type, j, true, "");
   }
 
   Result<Object*> ResolveReference(const json& ref, RefKind kind, const std::function<bool(Object*)>& accepts) override {
@@ -267,7 +273,20 @@ class FileReader final : public ReadContext {
     Component* component;
     const json* data;
     std::string path;
+    bool added;  // made from this entry, not an instance's component the entry sets fields of
   };
+
+  // Every required field of `type` is given in `data` (when the component was made from it) and,
+  // for references and assets, points at something.
+  bool CheckRequired(const Object& o, const TypeInfo& type, const json& data, bool added, const std::string& path) {
+    for (const FieldInfo* f : type.AllFields()) {
+      if (!f->required) continue;
+      const bool given = data.contains(f->name);
+      if (!given && !added) continue;
+      if (!given || (f->holds && !f->holds(o))) return Fail(path, f->name, "required");
+    }
+    return true;
+  }
 
   static std::string Join(const std::string& a, const std::string& b) { return a.empty() ? b : a + "/" + b; }
 

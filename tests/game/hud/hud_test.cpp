@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "common/test_world.h"
 #include "game/flow/bonus_level.h"
 #include "game/flow/flow_types.h"
@@ -412,9 +414,11 @@ TEST_F(HudTest, DestroyedBarsLeaveTheLevelEvents) {
 
 // The three bars as a scene file sets them up: every design-time setting by its content name.
 TEST_F(HudTest, ContentSetsEveryDesignTimeSetting) {
-  host::ContentLoader loader(w.world, std::filesystem::temp_directory_path());
+  host::test::TempFolder content("hud_content");
+  std::ofstream(content.path() / "levels.json") << R"({"asset": "LevelStorage", "levelAssets": []})";
+  host::ContentLoader loader(w.world, content.path());
   auto r = loader.LoadSceneText("hud.json", R"({"scene": "Hud", "objects": [
-    {"name": "Game", "components": [{"type": "StateGameController"}]},
+    {"name": "Game", "components": [{"type": "StateGameController", "levelStorage": "levels.json"}]},
     {"name": "ZoneBar", "components": [{"type": "RectTransform", "anchoredPosition": [5, -7]}, {"type": "Slider"},
       {"type": "ProgressBar", "progressText": {"object": "ZoneBar/Percent", "component": "Text"},
        "tileIcon": {"object": "ZoneBar/Icon", "component": "RawImage"}}],

@@ -1,6 +1,7 @@
 // The save owner and the levels as content files name them.
 #include <gtest/gtest.h>
 
+#include "framework/utils/utils_types.h"
 #include "game/flow/bonus_level.h"
 #include "game/flow/level.h"
 #include "game/persistence/data_saver.h"
@@ -12,6 +13,7 @@ namespace {
 TEST(SaveFileContent, SceneSetsTheSaverByItsFieldNames) {
   RegisterLevelTypes();
   RegisterPersistenceTypes();
+  Orvane::RegisterUtilsTypes();  // the bonus level's finish trigger
   savetest::Folders f("content");
   f.Write(f.content() / "data" / "default_save.json", R"({"income":8,"savedUpgrades":[],"savedStampingZones":[]})");
   std::filesystem::create_directories(f.content() / "prefabs");
@@ -22,7 +24,8 @@ TEST(SaveFileContent, SceneSetsTheSaverByItsFieldNames) {
       {"name": "Saver", "components": [{"type": "DataSaver", "enableSave": true,
         "defaultSavedFile": "data/default_save.json", "autoSaveAfterSeconds": 4.5,
         "enableTutorial": true, "tutorialPathPrefab": {"prefab": "prefabs/guide.json"}}]},
-      {"name": "Level", "components": [{"type": "BonusLevel"}]}]})");
+      {"name": "Level", "components": [{"type": "BonusLevel", "finishTrigger": {"object": "Level/Finish"}}],
+       "children": [{"name": "Finish", "components": [{"type": "TriggerEvent"}]}]}]})");
   ASSERT_TRUE(roots) << roots.error().message;
   DataSaver* saver = DataSaver::Instance();
   ASSERT_NE(saver, nullptr);

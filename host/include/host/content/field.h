@@ -289,7 +289,21 @@ struct FieldInfo {
   std::function<Status(Object&, const nlohmann::json&, ReadContext&)> read;
   std::function<void(Object&, const Object&, const RemapTable&)> copy;
   std::function<nlohmann::json(const Object&)> write;
+  // Content that adds the component must set this field (TypeBuilder::Required).
+  bool required = false;
+  // For references and assets: whether the member points at something. Empty for other types.
+  std::function<bool(const Object&)> holds;
 };
+
+namespace field_detail {
+// Fields that can be none (references, assets): a required one must not be.
+template <class M>
+struct Nullable : std::false_type {};
+template <class T>
+struct Nullable<Ref<T>> : std::true_type {};
+template <class A>
+struct Nullable<std::shared_ptr<A>> : std::true_type {};
+}  // namespace field_detail
 
 template <class T, class M>
 FieldInfo MakeField(std::string name, M T::*member) {
@@ -303,6 +317,9 @@ FieldInfo MakeField(std::string name, M T::*member) {
     FieldTraits<M>::Copy(static_cast<T&>(d).*member, static_cast<const T&>(s).*member, remap);
   };
   f.write = [member](const Object& o) { return FieldTraits<M>::Write(static_cast<const T&>(o).*member); };
+  if constexpr (field_detail::Nullable<M>::value) {
+    f.holds = [member](const Object& o) { return static_cast<bool>(static_cast<const T&>(o).*member); };
+  }
   return f;
 }
 

@@ -11,7 +11,7 @@
 //     void Jump();
 //     static void Describe(host::TypeBuilder<Mover>& t) {
 //       t.Field("speed", &Mover::speed);
-//       t.Field("target", &Mover::target);
+//       t.Field("target", &Mover::target).Required();  // content must set it, to something
 //       t.Call("Jump", &Mover::Jump);            // callable by name (delayed calls, animation events)
 //       t.Order(-10);                            // execution order: lower runs first in each phase
 //     }
@@ -20,6 +20,10 @@
 //
 // Fields of a registered base class are inherited (base fields first); calls too. Execution order
 // is per class and not inherited.
+//
+// A required field is checked where content adds the component (scene and prefab files): absent,
+// or a null reference or asset, fails the load naming the file, the object path and the field.
+// Components added in code and clones are not checked: code that builds them guards at run time.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +35,7 @@
 #include <vector>
 
 #include "host/content/field.h"
+#include "host/core/assert.h"
 #include "host/core/object.h"
 
 namespace host {
@@ -102,6 +107,16 @@ class TypeBuilder {
     requires std::is_base_of_v<C, T>
   TypeBuilder& Field(std::string name, M C::*member) {
     info_.ownFields_.push_back(MakeField<T, M>(std::move(name), static_cast<M T::*>(member)));
+    lastWasField_ = true;
+    return *this;
+  }
+
+  // Makes the field declared just before this call required (see the top of this file).
+  TypeBuilder& Required() {
+    if (HOST_ASSERT(lastWasField_, "types.required_without_field", "{}: Required() must follow a Field()",
+                    info_.name_)) {
+      info_.ownFields_.back().required = true;
+    }
     return *this;
   }
 
@@ -110,16 +125,19 @@ class TypeBuilder {
     requires std::is_base_of_v<C, T>
   TypeBuilder& Call(const std::string& name, void (C::*method)()) {
     info_.calls_[name] = [method](Object& o) { (static_cast<T&>(o).*method)(); };
+    lastWasField_ = false;
     return *this;
   }
 
   TypeBuilder& Order(int executionOrder) {
     info_.order_ = executionOrder;
+    lastWasField_ = false;
     return *this;
   }
 
  private:
   TypeInfo& info_;
+  bool lastWasField_ = false;
 };
 
 class TypeRegistry {

@@ -1,10 +1,12 @@
 #pragma once
 // Object: the base of everything that can be destroyed while others still point at it (scene
 // objects, transforms, components, assets). Ref<T> is the weak reference to one: it reads as
-// none (nullptr) once the object is gone, never as a dangling pointer.
+// none (nullptr) once the object is gone, never as a dangling pointer; -> and * on none assert.
 #include <cstddef>
 #include <memory>
 #include <type_traits>
+
+#include "host/core/assert.h"
 
 namespace host {
 
@@ -37,8 +39,15 @@ class Ref {
 
   // The object, or nullptr when it was never set or has been destroyed.
   T* Get() const { return life_.expired() ? nullptr : ptr_; }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  // Member access needs a live object: on an empty or destroyed reference it is our bug (assert;
+  // use Get() or operator bool where none is an expected state).
+  T* operator->() const {
+    T* p = Get();
+    HOST_ASSERT(p != nullptr, "core.dead_ref", "{}: the reference is empty or its object destroyed",
+                __PRETTY_FUNCTION__);
+    return p;
+  }
+  T& operator*() const { return *operator->(); }
   explicit operator bool() const { return Get() != nullptr; }
   operator T*() const { return Get(); }  // NOLINT(google-explicit-constructor)
 

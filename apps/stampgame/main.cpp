@@ -1,5 +1,4 @@
 // stampgame: the game's executable.
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -7,7 +6,6 @@
 #include "game/autoplay/game_run_module.h"
 #include "game/game_types.h"
 #include "host/anim/anim_types.h"
-#include "host/app/command_line.h"
 #include "host/app/main_loop.h"
 #include "host/audio/audio_module.h"
 #include "host/input/input_module.h"
@@ -18,13 +16,12 @@
 #include "host/services/analytics_module.h"
 #include "host/services/haptics_module.h"
 #include "host/ui/ui_module.h"
+#include "host_backends/app_platform.h"
 #include "host_backends/gles_renderer.h"
-#include "host_backends/headless_platform.h"
 #include "host_backends/render_module.h"
 #include "host_backends/sdl_audio_device.h"
 #include "host_backends/sdl_haptics.h"
 #include "host_backends/sdl_input_source.h"
-#include "host_backends/sdl_platform.h"
 
 namespace {
 
@@ -57,10 +54,10 @@ class DrawOnDemand final : public host::AppModule {
 }  // namespace
 
 int main(int argc, char** argv) {
-  host::ParsedCommandLine cl = host::ParseCommandLine(argc, argv);
-  if (cl.exitCode) return *cl.exitCode;
-  const host::AppOptions& o = cl.options;
   host::AppSetup setup;
+  setup.appName = "stampgame";
+  setup.title = "Stamp Rally";
+  setup.description = "Stamp Rally: steer the stamping vehicle, stamp every cell, upgrade, move on.";
   setup.registerTypes = [] {
     host::RegisterRenderTypes();
     host::RegisterAnimTypes();
@@ -76,6 +73,7 @@ int main(int argc, char** argv) {
   // detach still reach its outbox; physics; rendering; input, user interface, ads, audio, haptics;
   // the game's run last, so its bot takes over the input source the input module set.
   host::RenderModule* render = nullptr;
+  GameRunModule* game = nullptr;
   setup.modules.push_back([] { return std::make_unique<host::AnalyticsModule>(); });
   setup.modules.push_back(host::MakePhysicsModule);
   setup.modules.push_back([&render] {
@@ -83,7 +81,7 @@ int main(int argc, char** argv) {
     render = m.get();
     return m;
   });
-  // Set below once the platform is known: true when the run draws only the bot's pictures.
+  // Set with the platform: true when the run draws only the bot's pictures.
   bool drawOnDemand = false;
   setup.modules.push_back([&render, &drawOnDemand] { return std::make_unique<DrawOnDemand>(render, drawOnDemand); });
   setup.modules.push_back([] { return std::make_unique<host::InputModule>(host::sdl::MakeSdlInputSource); });
@@ -91,42 +89,27 @@ int main(int argc, char** argv) {
   setup.modules.push_back([] { return std::make_unique<host::AdsModule>(); });
   setup.modules.push_back([] { return std::make_unique<host::AudioModule>(host::sdl::MakeSdlAudioDevice); });
   setup.modules.push_back([] { return std::make_unique<host::HapticsModule>(host::sdl::MakeSdlHaptics); });
-  setup.modules.push_back([&render, &drawOnDemand] {
+  setup.modules.push_back([&render, &drawOnDemand, &game] {
     // The bot's screenshots: the frame the renderer has just drawn (or draws now, on demand), read
     // back as --screenshot reads it.
-    return std::make_unique<GameRunModule>([&render, &drawOnDemand](const std::filesystem::path& path) -> host::Status {
-      host::GlesRenderer* r = render != nullptr ? render->renderer() : nullptr;
-      if (r == nullptr) return host::Status::Fail("shot.no_renderer", "nothing is drawn in this run");
-      if (drawOnDemand) r->Render();
-      return render->CaptureFrame(path);
-    });
+    auto m =
+        std::make_unique<GameRunModule>([&render, &drawOnDemand](const std::filesystem::path& path) -> host::Status {
+          host::GlesRenderer* r = render != nullptr ? render->renderer() : nullptr;
+          if (r == nullptr) return host::Status::Fail("shot.no_renderer", "nothing is drawn in this run");
+          if (drawOnDemand) r->Render();
+          return render->CaptureFrame(path);
+        });
+    game = m.get();
+    return m;
   });
-  // The window unless --headless; without a display the game plays headless.
-  std::unique_ptr<host::Platform> platform;
-  if (!o.headless) {
-    auto window = std::make_unique<host::SdlPlatform>();
-    if (host::Status s = window->Open(); s) {
-      platform = std::move(window);
-    } else {
-      std::fprintf(stderr, "stampgame: no window (%s): playing headless.\n", s.error().message.c_str());
-    }
-  }
-  if (!platform && !o.autoplayShots.empty()) {
-    // Headless with the bot's screenshots: the game draws into an offscreen context.
-    host::SdlWindowOptions offscreen;
-    offscreen.offscreen = true;
-    offscreen.hidden = true;
-    offscreen.resizable = false;
-    auto drawn = std::make_unique<host::SdlPlatform>(offscreen);
-    if (host::Status s = drawn->Open(); !s) {
-      std::fprintf(stderr, "stampgame: --autoplay-shots needs an offscreen OpenGL ES 3 context: %s\n",
-                   s.error().message.c_str());
-      return host::kExitFailure;
-    }
-    platform = std::move(drawn);
+  // The window unless --headless (without a display the game plays headless); headless with the
+  // bot's screenshots, an offscreen context to draw them.
+  setup.makePlatform = [&](const host::AppOptions& o) {
+    const bool shots = game != nullptr && !game->options().autoplayShots.empty();
+    auto platform = host::MakeAppPlatform(o, setup.title, shots ? "--autoplay-shots" : "");
     // --screenshot takes its frame from the frame loop, so the renderer stays in it then.
-    drawOnDemand = o.screenshot.empty();
-  }
-  if (!platform) platform = std::make_unique<host::HeadlessPlatform>();
-  return host::RunApp(o, setup, *platform);
+    drawOnDemand = platform != nullptr && shots && !platform->hasWindow() && o.screenshot.empty();
+    return platform;
+  };
+  return host::RunApp(argc, argv, setup);
 }

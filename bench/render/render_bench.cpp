@@ -48,6 +48,7 @@ struct DemoScene {
       return;
     }
     world = std::make_unique<host::World>();
+    platform->Serve(world.get());  // the world's Screen is the offscreen drawable
     world->SetService<host::RenderScene>(&scene);
     renderer = std::make_unique<host::GlesRenderer>(*world, scene);
     if (host::Status s = renderer->Initialize(); !s) {
@@ -71,7 +72,7 @@ struct DemoScene {
     // Both variants must draw the same view: the camera brain would swap and blend views over
     // time, so it is switched off and the main camera keeps its place from the scene file.
     for (host::CameraBrain* brain : world->FindObjectsOfType<host::CameraBrain>()) brain->SetEnabled(false);
-    if (host::Camera* cam = host::Camera::main()) {
+    if (host::Camera* cam = host::Camera::main(*world)) {
       cameraPosition = cam->transform().position();
       cameraRotation = cam->transform().rotation();
     }
@@ -79,7 +80,7 @@ struct DemoScene {
   }
   // Puts the main camera back where the scene placed it.
   void HoldCamera() const {
-    if (host::Camera* cam = host::Camera::main())
+    if (host::Camera* cam = host::Camera::main(*world))
       cam->transform().SetPositionAndRotation(cameraPosition, cameraRotation);
   }
   host::Vector3 cameraPosition;
@@ -87,6 +88,7 @@ struct DemoScene {
   ~DemoScene() {
     if (world && ui) ui->Detach(*world);
     if (world && renderer) world->RemoveSystem(renderer.get());
+    if (platform) platform->Serve(nullptr);
     world.reset();
     loader.reset();
     ui.reset();
@@ -119,8 +121,8 @@ void BM_DemoFrame(benchmark::State& state) {
   state.counters["shadow_draws"] = s.shadowDrawCalls;
   state.counters["objects_drawn"] = s.objectsDrawn;
   state.counters["objects_culled"] = s.objectsCulled;
-  state.counters["width"] = host::Screen::width();
-  state.counters["height"] = host::Screen::height();
+  state.counters["width"] = d.world->screen().width();
+  state.counters["height"] = d.world->screen().height();
 }
 BENCHMARK(BM_DemoFrame)->ArgName("instanced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -270,8 +270,8 @@ void AutoplayBot::Play(const Vehicle& v) {
   const float along = host::Vector3::Dot(Flat(sweep.cell->transform().position() - pos), sweep.way) - sweep.forward;
   if (along < -0.15f) {
     // The leading head is past the cell: back off to a run-up point behind it on the row's line.
-    const host::Vector3 runUp = Flat(sweep.cell->transform().position()) - sweep.way * (sweep.forward + 0.8f) -
-                                across * sweep.lateral;
+    const host::Vector3 runUp =
+        Flat(sweep.cell->transform().position()) - sweep.way * (sweep.forward + 0.8f) - across * sweep.lateral;
     const host::Vector3 to = runUp - Flat(pos);
     Steer(v, to, std::clamp(to.Magnitude(), 0.45f, 1.0f));
     return;
@@ -306,7 +306,8 @@ bool AutoplayBot::ReenterZone(const Vehicle& v, const StampingZone& zone) {
   if (!reentering_) {
     const float m = kVehicleHalf + 0.6f;
     const std::array<host::Vector3, 4> exits{host::Vector3{lo.x - m, 0.0f, pos.z}, host::Vector3{hi.x + m, 0.0f, pos.z},
-                                             host::Vector3{pos.x, 0.0f, lo.z - m}, host::Vector3{pos.x, 0.0f, hi.z + m}};
+                                             host::Vector3{pos.x, 0.0f, lo.z - m},
+                                             host::Vector3{pos.x, 0.0f, hi.z + m}};
     float best = std::numeric_limits<float>::max();
     for (const auto& e : exits) {
       bool clear = true;
@@ -454,8 +455,8 @@ void AutoplayBot::StopDriving() {
 
 bool AutoplayBot::TopmostIs(host::Vector2 point, const host::GameObject& owner) const {
   if (ui_ == nullptr) return false;
-  if (point.x < 0 || point.y < 0 || point.x >= static_cast<float>(host::Screen::width()) ||
-      point.y >= static_cast<float>(host::Screen::height())) {
+  if (point.x < 0 || point.y < 0 || point.x >= static_cast<float>(world_.screen().width()) ||
+      point.y >= static_cast<float>(world_.screen().height())) {
     return false;
   }
   const auto hits = ui_->RaycastAll(point);
@@ -475,7 +476,7 @@ std::optional<host::Vector2> AutoplayBot::FindPressPoint() const {
   for (float fy : kRows) {
     for (float fx : kColumns) {
       host::Vector2 p{r.x + r.width * fx, r.y + r.height * fy};
-      p.x = std::clamp(p.x, reach, std::max(reach, static_cast<float>(host::Screen::width()) - reach));
+      p.x = std::clamp(p.x, reach, std::max(reach, static_cast<float>(world_.screen().width()) - reach));
       p.y = std::max(p.y, reach);
       if (TopmostIs(p, js->gameObject())) return p;
     }
@@ -493,7 +494,7 @@ float AutoplayBot::ReachPixels() const {
 
 std::optional<host::Vector3> AutoplayBot::ProjectPointer(host::Vector2 s) const {
   PointerRelocator* pr = PointerRelocator::Instance();
-  host::Camera* cam = host::Camera::main();
+  host::Camera* cam = host::Camera::main(world_);
   if (pr == nullptr || cam == nullptr || !pr->localPointer || !pr->worldPointer) return std::nullopt;
   host::Transform& lp = *pr->localPointer;
   host::Transform& wp = *pr->worldPointer;

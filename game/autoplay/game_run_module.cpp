@@ -11,18 +11,30 @@
 #include "game/persistence/data_saver.h"
 #include "game/rig/stamped_tile.h"
 #include "game/rig/stamping_zone.h"
-#include "host/app/summary.h"
 #include "host/core/log.h"
 #include "host/input/input.h"
 #include "host/scene/game_object.h"
 #include "host/scene/world.h"
 
-GameRunModule::GameRunModule(ScreenCapture capture)
-    : capture_(std::move(capture)), self_(std::make_shared<GameRunModule*>(this)) {}
+GameRunModule::GameRunModule(ScreenCapture capture, Options options)
+    : capture_(std::move(capture)), options_(std::move(options)) {}
 
-GameRunModule::~GameRunModule() { *self_ = nullptr; }
+GameRunModule::~GameRunModule() = default;
 
-host::Status GameRunModule::Attach(host::World& world, host::Platform& /*platform*/, const host::AppOptions& options) {
+void GameRunModule::AddOptions(host::OptionSet& set) {
+  const host::OptionId autoplay = set.AddFlag("--autoplay", options_.autoplay, "A built-in player bot drives");
+  const host::OptionId shots = set.AddText(
+      "--autoplay-shots", options_.autoplayShots,
+      "With --autoplay: write factory.png, stamping.png, zone_finished.png and level_end.png into the existing "
+      "folder DIR",
+      host::PathCheck::ExistingDirectory);
+  set.Needs(shots, autoplay);
+  set.AddInt("--levels", options_.levels, "Stop after N finished levels", host::NumberCheck::NonNegative());
+}
+
+host::Status GameRunModule::Attach(host::World& world, host::Platform& /*platform*/,
+                                   const host::AppOptions& /*options*/) {
+  const Options& options = options_;
   levelsLimit_ = options.levels;
   paidAtAttach_ = StampedTile::PaidStampsTotal();
   if (options.autoplay) {
@@ -34,16 +46,13 @@ host::Status GameRunModule::Attach(host::World& world, host::Platform& /*platfor
       if (!std::filesystem::is_directory(options.autoplayShots, ec)) {
         return host::Status::Fail("autoplay.shots", "--autoplay-shots: not a folder: " + options.autoplayShots);
       }
-      if (!capture_) return host::Status::Fail("autoplay.shots", "--autoplay-shots: this app cannot capture the screen");
+      if (!capture_)
+        return host::Status::Fail("autoplay.shots", "--autoplay-shots: this app cannot capture the screen");
       shotsDir_ = options.autoplayShots;
     }
     bot_ = std::make_unique<AutoplayBot>(world);
     bot_->Install();
   }
-  std::weak_ptr<GameRunModule*> weak = self_;
-  host::AddSummaryContributor([weak](nlohmann::json& j) {
-    if (auto self = weak.lock(); self && *self) (*self)->AddFigures(j);
-  });
   return host::Status::Ok();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// GameRunModule: the game's app module for a run as a whole. It counts finished levels (each
-// entry into the end-of-level state, seen after the frame, when the reached level is stored) and
-// the cells stamped with payment, stops the run with World::Quit after --levels N finished levels
-// (with or without the bot; with the bot's screenshots, once its end-of-level picture is taken),
-// adds the game's figures to the --summary, and with --autoplay runs
-// the AutoplayBot, handing its screenshot requests to the app's screen capture (--autoplay-shots).
+// GameRunModule: the game's app module for a run as a whole. It declares the game's options
+// (--autoplay, --autoplay-shots, --levels), counts finished levels (each entry into the
+// end-of-level state, seen after the frame, when the reached level is stored) and the cells
+// stamped with payment, stops the run with World::Quit after --levels N finished levels (with or
+// without the bot; with the bot's screenshots, once its end-of-level picture is taken), adds the
+// game's figures to the --summary, and with --autoplay runs the AutoplayBot, handing its
+// screenshot requests to the app's screen capture (--autoplay-shots).
 //
 // Attach it after the input and user-interface modules: the bot takes the Input service's source.
 #include <cstdint>
@@ -15,24 +16,39 @@
 #include <string>
 
 #include "host/app/app_module.h"
+#include "host/app/option_set.h"
 #include "host/core/object.h"
 
 class AutoplayBot;
 class StateGameController;
+
+// The game's options, as the command line sets them.
+struct GameRunOptions {
+  bool autoplay = false;
+  int levels = -1;            // stop after this many finished levels (-1: no limit)
+  std::string autoplayShots;  // folder the bot writes its four screenshots into (with --autoplay)
+};
 
 class GameRunModule : public host::AppModule {
  public:
   // Writes a PNG of the frame just drawn to the path; the app provides it (the game cannot draw).
   using ScreenCapture = std::function<host::Status(const std::filesystem::path&)>;
 
-  explicit GameRunModule(ScreenCapture capture = {});
+  using Options = GameRunOptions;
+
+  explicit GameRunModule(ScreenCapture capture = {}, Options options = {});
   ~GameRunModule() override;
 
+  void AddOptions(host::OptionSet& set) override;
   host::Status Attach(host::World& world, host::Platform& platform, const host::AppOptions& options) override;
   void Detach(host::World& world) override;
   void AfterFrame(host::World& world) override;
   // Fails when a screenshot the bot asked for could not be written.
   host::Status Outcome() const override;
+  // The game's figures: levels finished, current level index, money, upgrade levels, cells stamped.
+  void AddFigures(nlohmann::json& summary) const override;
+
+  const Options& options() const { return options_; }
 
   int levelsFinished() const { return levelsFinished_; }
   // Cells stamped with payment since the module attached.
@@ -40,10 +56,8 @@ class GameRunModule : public host::AppModule {
   AutoplayBot* bot() const { return bot_.get(); }
 
  private:
-  // The game's figures: levels finished, current level index, money, upgrade levels, cells stamped.
-  void AddFigures(nlohmann::json& summary) const;
-
   ScreenCapture capture_;
+  Options options_;
   std::unique_ptr<AutoplayBot> bot_;
   std::filesystem::path shotsDir_;
   int levelsLimit_ = -1;
@@ -55,6 +69,4 @@ class GameRunModule : public host::AppModule {
   std::int64_t paidAtAttach_ = 0;
   host::Ref<StateGameController> controller_;
   std::string shotError_;
-  // Shared with the summary contributor, which outlives the module in the host's list.
-  std::shared_ptr<GameRunModule*> self_;
 };

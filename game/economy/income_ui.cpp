@@ -42,7 +42,7 @@ std::int32_t IncomeUI::CurrentIncome() const { return currentIncome_; }
 
 void IncomeUI::SpawnMoney(host::Vector3 worldPoint, std::int32_t amount) {
   ChangeIncome(amount);
-  const host::Camera* camera = host::Camera::main();
+  const host::Camera* camera = host::Camera::main(world());
   if (camera == nullptr) {
     // Nothing to project with: the money still arrives, flying from the screen's lower left.
     host::Log::Warning("income.no_camera: IncomeUI has no main camera; the money icon starts at the screen origin");

@@ -4,7 +4,7 @@
 #include "host/render/camera.h"
 
 void FaceCamera::Awake() {
-  if (host::Camera* cam = host::Camera::main()) {
+  if (host::Camera* cam = host::Camera::main(world())) {
     mainCameraTransform_ = &cam->transform();
   } else {
     host::Log::Warning("FaceCamera '{}': no main camera; the object keeps its orientation", gameObject().name());

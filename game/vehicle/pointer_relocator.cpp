@@ -29,7 +29,7 @@ void PointerRelocator::RelocatePointer() {
   host::Transform* local = localPointer.Get();
   host::Transform* ground = worldPointer.Get();
   if (local == nullptr || ground == nullptr || input_ == nullptr) return;
-  const host::Camera* camera = host::Camera::main();
+  const host::Camera* camera = host::Camera::main(world());
   if (camera == nullptr) {
     if (!warnedNoCamera_) host::Log::Warning("pointer.no_camera: no main camera to project the pointer from");
     warnedNoCamera_ = true;

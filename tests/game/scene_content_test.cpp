@@ -2,6 +2,7 @@
 // through the real main loop without an error, its wiring holds at run time, and every level's
 // zones are laid out as the stamping rig and the save record expect.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -10,9 +11,9 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "common/test_world.h"
 #include "framework/utils/trigger_event.h"
 #include "game/economy/upgrade_button.h"
 #include "game/flow/level.h"
@@ -44,7 +45,6 @@
 #include "host/services/analytics_module.h"
 #include "host/services/haptics_module.h"
 #include "host/ui/ui_module.h"
-#include "common/test_world.h"
 
 namespace {
 
@@ -91,7 +91,8 @@ class TempDir {
  public:
   TempDir() {
     static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() / ("scene-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    path_ =
+        fs::temp_directory_path() / ("scene-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::create_directories(path_);
   }
   ~TempDir() {
@@ -118,6 +119,7 @@ int RunGameScene(double seconds, int probeFrame, std::function<void(host::World&
   o.seed = 7;
   o.seedSet = true;
   host::AppSetup setup;
+  setup.appName = "stampgame";
   setup.registerTypes = RegisterAllTypes;
   setup.modules.push_back([] { return std::make_unique<host::AnalyticsModule>(); });
   setup.modules.push_back(host::MakePhysicsModule);
@@ -170,8 +172,8 @@ TEST(GameScene, RunsThreeSecondsWithoutAnErrorAndIsWiredAsDesigned) {
     EXPECT_GT(Joystick::Instance()->maxDistance, 50.0f);
     ASSERT_NE(PointerRelocator::Instance(), nullptr);
     ASSERT_NE(PointerRelocator::Instance()->worldPointer.Get(), nullptr);
-    EXPECT_TRUE(host::test::SameRotation(PointerRelocator::Instance()->worldPointer->rotation(),
-                                         host::Quaternion::Identity()));
+    EXPECT_TRUE(
+        host::test::SameRotation(PointerRelocator::Instance()->worldPointer->rotation(), host::Quaternion::Identity()));
 
     // The view follows the vehicle while no focus or win camera is raised.
     GameObject* cam = world.FindWithTag("MainCamera");
@@ -254,8 +256,8 @@ TEST_P(LevelLayout, ZonesAreGridsOfCellsWithTheirOwnLookTriggerAndCamera) {
       EXPECT_EQ(cell->gameObject().layer(), StampedTile::kStampCellLayer);
       auto* box = cell->gameObject().GetComponent<host::BoxCollider>();
       ASSERT_NE(box, nullptr);
-      const float top = cell->transform().position().y +
-                        (box->center().y + box->size().y / 2) * cell->transform().lossyScale().y;
+      const float top =
+          cell->transform().position().y + (box->center().y + box->size().y / 2) * cell->transform().lossyScale().y;
       EXPECT_LT(top, underside - kContactMargin) << cell->gameObject().name();
     }
 
@@ -283,11 +285,11 @@ TEST_P(LevelLayout, ZonesAreGridsOfCellsWithTheirOwnLookTriggerAndCamera) {
   EXPECT_EQ(looks.size(), level->stampingZones.size()) << "every zone has a tile look of its own";
 }
 
-INSTANTIATE_TEST_SUITE_P(Game, LevelLayout,
-                         ::testing::Values(LevelCase{"game/levels/level_01.prefab.json", {36}, {false}},
-                                           LevelCase{"game/levels/level_02.prefab.json", {36, 48}, {false, false}},
-                                           LevelCase{"game/levels/level_03.prefab.json", {36, 64, 80},
-                                                     {false, true, false}}));
+INSTANTIATE_TEST_SUITE_P(
+    Game, LevelLayout,
+    ::testing::Values(LevelCase{"game/levels/level_01.prefab.json", {36}, {false}},
+                      LevelCase{"game/levels/level_02.prefab.json", {36, 48}, {false, false}},
+                      LevelCase{"game/levels/level_03.prefab.json", {36, 64, 80}, {false, true, false}}));
 
 TEST(LevelList, ThreeLevelsWhoseZoneNamesAreUniqueAcrossTheGame) {
   RegisterAllTypes();

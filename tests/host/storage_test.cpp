@@ -1,10 +1,10 @@
 // Storage: atomic files, the data folder, the preference store and content paths.
 #include <fcntl.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,8 +18,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "common/temp_folder.h"
 #include "host/core/log.h"
@@ -47,8 +45,8 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
   ~LogCapture() { Log::RemoveSink(token_); }
   int CountStartingWith(std::string_view code) const {
-    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
-                                          [&](const std::string& line) { return line.starts_with(code); }));
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const std::string& line) { return line.starts_with(code); }));
   }
 
  private:
@@ -289,7 +287,7 @@ TEST(DataFolderTest, GetCreatesChosenOrDefaultFolder) {
 
   DataFolder::SetDefaultProvider({});
   EXPECT_EQ(DataFolder::DefaultForApp("x"), dir / "xdg/x");
-  DataFolder::SetAppName("stampgame");
+  DataFolder::SetAppName({});  // back to unset
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -602,8 +600,15 @@ class ResourcesTest : public ::testing::Test {
 TEST_F(ResourcesTest, PathsThatCouldLeaveTheContentFolderAreRefused) {
   Put("secret", "no");
   const std::string refused[] = {
-      "", "/etc/passwd", "..", "../secret", "a/../../secret", "levels/..", "levels/../secret",
-      "a\\..\\secret", std::string("secret\0.txt", 11),
+      "",
+      "/etc/passwd",
+      "..",
+      "../secret",
+      "a/../../secret",
+      "levels/..",
+      "levels/../secret",
+      "a\\..\\secret",
+      std::string("secret\0.txt", 11),
   };
   for (const std::string& path : refused) {
     SCOPED_TRACE(path);
@@ -633,8 +638,10 @@ TEST_F(ResourcesTest, LoadTextTriesExactThenTxtThenJson) {
     const char* path;
     const char* text;
   } cases[] = {
-      {"levels/one", "exact"},          {"levels/two", "txt"},
-      {"levels/three", "json"},         {"levels/three.json", "json"},
+      {"levels/one", "exact"},
+      {"levels/two", "txt"},
+      {"levels/three", "json"},
+      {"levels/three.json", "json"},
       {"levels/dir", "txt beside a folder"},
   };
   for (const auto& c : cases) {

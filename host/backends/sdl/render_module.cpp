@@ -22,6 +22,7 @@ RenderModule::~RenderModule() {
 
 Status RenderModule::Attach(World& world, Platform& platform, const AppOptions& options) {
   world.SetService<RenderScene>(scene_.get());
+  appName_ = options.appName;
   screenshotPath_ = options.screenshot;
   screenshotAt_ = options.screenshotAt < 0 ? 0.0 : options.screenshotAt;
   auto* window = dynamic_cast<SdlPlatform*>(&platform);
@@ -33,12 +34,14 @@ Status RenderModule::Attach(World& world, Platform& platform, const AppOptions& 
     o.resizable = false;
     offscreen_ = std::make_unique<SdlPlatform>(o);
     if (Status s = offscreen_->Open(); !s) {
+      offscreen_.reset();
       return Status::Fail("render.offscreen",
                           "a headless screenshot needs an offscreen OpenGL ES 3 context through EGL (Mesa's "
                           "surfaceless platform): " +
                               s.error().message);
     }
   }
+  if (offscreen_ != nullptr) offscreen_->Serve(&world);
   renderer_ = std::make_unique<GlesRenderer>(world, *scene_);
   if (Status s = renderer_->Initialize(); !s) {
     renderer_.reset();
@@ -55,10 +58,11 @@ void RenderModule::Detach(World& world) {
   // The services stay set: renderers and overlay sources unregister while the world tears down.
   if (attached_) world.RemoveSystem(renderer_.get());
   attached_ = false;
+  if (offscreen_ != nullptr) offscreen_->Serve(nullptr);
   if (!screenshotPath_.empty() && !screenshotTaken_) {
     Log::Error("screenshot.missed: the run ended before game time {:.3f} s; no screenshot written to {}", screenshotAt_,
                screenshotPath_);
-    std::fprintf(stderr, "stampgame: no screenshot: the run ended before game time %.3f s\n", screenshotAt_);
+    std::fprintf(stderr, "%s: no screenshot: the run ended before game time %.3f s\n", appName_.c_str(), screenshotAt_);
   }
 }
 
@@ -68,13 +72,13 @@ void RenderModule::AfterFrame(World& world) {
   screenshotTaken_ = true;
   if (Status s = CaptureFrame(screenshotPath_); !s) {
     Log::Error("screenshot.write: cannot write {}: {}", screenshotPath_, s.error().message);
-    std::fprintf(stderr, "stampgame: cannot write the screenshot %s: %s\n", screenshotPath_.c_str(),
+    std::fprintf(stderr, "%s: cannot write the screenshot %s: %s\n", appName_.c_str(), screenshotPath_.c_str(),
                  s.error().message.c_str());
     return;
   }
   screenshotWritten_ = true;
-  Log::Info("screenshot.saved: {} ({}x{}) at game time {:.3f} s", screenshotPath_, Screen::width(), Screen::height(),
-            world.time().time());
+  Log::Info("screenshot.saved: {} ({}x{}) at game time {:.3f} s", screenshotPath_, world.screen().width(),
+            world.screen().height(), world.time().time());
 }
 
 Status RenderModule::CaptureFrame(const std::filesystem::path& path) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/app/screen.h"
+#include "host/scene/world.h"
 
 namespace host::sdl {
 
@@ -55,7 +56,7 @@ KeyCode ToKeyCode(SDL_Keycode key) {
   return KeyCode::None;
 }
 
-SdlInputSource::SdlInputSource() {
+SdlInputSource::SdlInputSource(const Screen& screen) : screen_(screen) {
   token_ = AddEventListener([this](const SDL_Event& e) { HandleEvent(e); });
 }
 
@@ -68,12 +69,12 @@ void SdlInputSource::Poll(std::int64_t /*frame*/, std::vector<InputEvent>& out) 
 
 Vector2 SdlInputSource::MousePixels(Uint32 windowId, int x, int y) const {
   // Mouse positions are in window points; the drawable may have more pixels (high density).
-  int w = Screen::width();
-  int h = Screen::height();
+  int w = screen_.width();
+  int h = screen_.height();
   if (SDL_Window* win = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(win, &w, &h);
-  const float sx = w > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(w) : 1.0f;
-  const float sy = h > 0 ? static_cast<float>(Screen::height()) / static_cast<float>(h) : 1.0f;
-  return {static_cast<float>(x) * sx, static_cast<float>(Screen::height() - 1) - static_cast<float>(y) * sy};
+  const float sx = w > 0 ? static_cast<float>(screen_.width()) / static_cast<float>(w) : 1.0f;
+  const float sy = h > 0 ? static_cast<float>(screen_.height()) / static_cast<float>(h) : 1.0f;
+  return {static_cast<float>(x) * sx, static_cast<float>(screen_.height() - 1) - static_cast<float>(y) * sy};
 }
 
 void SdlInputSource::ReleaseAll() {
@@ -109,8 +110,8 @@ void SdlInputSource::HandleEvent(const SDL_Event& e) {
     case SDL_FINGERUP: {
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || mouseHeld_) return;
       if (fingerHeld_ && e.tfinger.fingerId != finger_) return;  // only the first finger points
-      const Vector2 p{e.tfinger.x * static_cast<float>(Screen::width()),
-                      (1.0f - e.tfinger.y) * static_cast<float>(Screen::height())};
+      const Vector2 p{e.tfinger.x * static_cast<float>(screen_.width()),
+                      (1.0f - e.tfinger.y) * static_cast<float>(screen_.height())};
       if (e.type == SDL_FINGERDOWN) {
         if (fingerHeld_) return;
         fingerHeld_ = true;
@@ -150,6 +151,8 @@ void SdlInputSource::HandleEvent(const SDL_Event& e) {
   }
 }
 
-std::unique_ptr<InputSource> MakeSdlInputSource() { return std::make_unique<SdlInputSource>(); }
+std::unique_ptr<InputSource> MakeSdlInputSource(World& world) {
+  return std::make_unique<SdlInputSource>(world.screen());
+}
 
 }  // namespace host::sdl

@@ -14,16 +14,20 @@ struct SdlPlatform::Impl {
   SDL_GLContext context = nullptr;
   bool acquired = false;
   int vsync = -1;  // applied swap interval; -1 before the first frame
+  // The drawable as last measured; copied into the served world's Screen.
+  Screen measured;
+  World* served = nullptr;
 
-  void UpdateScreen() const {
+  void UpdateScreen() {
     int w = 0;
     int h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
-    Screen::SetSize(w, h);
+    measured.SetSize(w, h);
     float ddpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0) {
-      Screen::SetDpi(ddpi);
+      measured.SetDpi(ddpi);
     }
+    if (served != nullptr) served->screen() = measured;
   }
 };
 
@@ -57,8 +61,8 @@ Status SdlPlatform::Open() {
     // would leave the player with a game that runs invisibly.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-      return Status::Fail("window.no_display", std::string("no display to open a window on (SDL video driver ") +
-                                                   driver + ")");
+      return Status::Fail("window.no_display",
+                          std::string("no display to open a window on (SDL video driver ") + driver + ")");
     }
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -87,7 +91,7 @@ Status SdlPlatform::Open() {
   SDL_GL_MakeCurrent(p.window, p.context);
   SetVSync(1);
   p.UpdateScreen();
-  Log::Info("window.open: {}x{} ({}), driver {}", Screen::width(), Screen::height(),
+  Log::Info("window.open: {}x{} ({}), driver {}", p.measured.width(), p.measured.height(),
             p.options.offscreen ? "offscreen" : "window", SDL_GetCurrentVideoDriver());
   return Status::Ok();
 }
@@ -95,6 +99,15 @@ Status SdlPlatform::Open() {
 bool SdlPlatform::isOpen() const { return impl_->window != nullptr; }
 
 bool SdlPlatform::hasWindow() const { return impl_->window != nullptr && !impl_->options.offscreen; }
+
+void SdlPlatform::Serve(World* world) {
+  impl_->served = world;
+  if (world != nullptr && impl_->window != nullptr) world->screen() = impl_->measured;
+}
+
+int SdlPlatform::drawableWidth() const { return impl_->measured.width(); }
+int SdlPlatform::drawableHeight() const { return impl_->measured.height(); }
+float SdlPlatform::dpi() const { return impl_->measured.dpi(); }
 
 void SdlPlatform::PumpEvents(World& world) {
   Impl& p = *impl_;

@@ -1,35 +1,87 @@
 #include "host/app/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <vector>
 
 namespace host {
+namespace {
 
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+// The OptionSet over one CLI11 parser.
+class CliOptionSet final : public OptionSet {
+ public:
+  explicit CliOptionSet(CLI::App& app) : app_(app) {}
+
+  OptionId AddFlag(const std::string& name, bool& value, const std::string& help) override {
+    return Keep(app_.add_flag(name, value, help));
+  }
+  OptionId AddText(const std::string& name, std::string& value, const std::string& help, PathCheck check) override {
+    CLI::Option* o = app_.add_option(name, value, help);
+    if (check == PathCheck::ExistingFile) o->check(CLI::ExistingFile);
+    if (check == PathCheck::ExistingDirectory) o->check(CLI::ExistingDirectory);
+    return Keep(o);
+  }
+  OptionId AddInt(const std::string& name, int& value, const std::string& help, NumberCheck check) override {
+    return Keep(Checked(app_.add_option(name, value, help), check));
+  }
+  OptionId AddInt(const std::string& name, std::int64_t& value, const std::string& help, NumberCheck check) override {
+    return Keep(Checked(app_.add_option(name, value, help), check));
+  }
+  OptionId AddUnsigned(const std::string& name, std::uint64_t& value, const std::string& help) override {
+    return Keep(app_.add_option(name, value, help));
+  }
+  OptionId AddDouble(const std::string& name, double& value, const std::string& help, NumberCheck check) override {
+    return Keep(Checked(app_.add_option(name, value, help), check));
+  }
+  void Needs(OptionId option, OptionId needed) override { At(option)->needs(At(needed)); }
+  bool Given(OptionId option) const override { return At(option)->count() > 0; }
+
+ private:
+  static CLI::Option* Checked(CLI::Option* o, const NumberCheck& check) {
+    if (check.kind == NumberCheck::Kind::NonNegative) o->check(CLI::NonNegativeNumber);
+    if (check.kind == NumberCheck::Kind::Range) o->check(CLI::Range(check.min, check.max));
+    return o;
+  }
+  OptionId Keep(CLI::Option* o) {
+    options_.push_back(o);
+    return {static_cast<int>(options_.size()) - 1};
+  }
+  CLI::Option* At(OptionId id) const {
+    // An id from another set, or none: our bug, refused loudly rather than read out of bounds.
+    if (id.index < 0 || static_cast<std::size_t>(id.index) >= options_.size()) {
+      throw CLI::BadNameString("option id " + std::to_string(id.index) + " was not declared in this set");
+    }
+    return options_[static_cast<std::size_t>(id.index)];
+  }
+
+  CLI::App& app_;
+  std::vector<CLI::Option*> options_;
+};
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std::string& description,
+                                   const std::function<void(OptionSet&)>& addOptions) {
   ParsedCommandLine out;
   AppOptions& o = out.options;
-  CLI::App app{"Stamp Rally: steer the stamping vehicle, stamp every cell, upgrade, move on."};
+  CLI::App app{description};
   app.allow_extras(false);
-  app.add_flag("--headless", o.headless, "No window and no audio device; everything else runs");
-  app.add_option("--data-dir", o.dataDir, "Folder of the save file and the preference store");
-  app.add_option("--content", o.contentDir, "Content folder")->check(CLI::ExistingDirectory);
-  app.add_option("--scene", o.scene, "Scene to start, a path inside the content folder");
-  auto* autoplay = app.add_flag("--autoplay", o.autoplay, "A built-in player bot drives");
-  app.add_option("--autoplay-shots", o.autoplayShots,
-                 "With --autoplay: write factory.png, stamping.png, zone_finished.png and level_end.png "
-                 "into the existing folder DIR")
-      ->check(CLI::ExistingDirectory)
-      ->needs(autoplay);
-  app.add_option("--levels", o.levels, "Stop after N finished levels")->check(CLI::NonNegativeNumber);
-  app.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(CLI::NonNegativeNumber);
-  app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-  app.add_option("--frame-dt", o.frameDt, "Every frame advances game time by DT seconds")
-      ->check(CLI::Range(0.0001, 1.0));
-  auto* seed = app.add_option("--seed", o.seed, "Seed of the random source");
-  app.add_option("--summary", o.summary, "Write a JSON summary at exit to FILE, or - for stdout");
-  app.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --screenshot-at to FILE");
-  app.add_option("--screenshot-at", o.screenshotAt, "Game time of the screenshot")->check(CLI::NonNegativeNumber);
-  app.add_option("--record-input", o.recordInput, "Record the input to FILE (replay it with --replay-input)");
-  app.add_option("--replay-input", o.replayInput, "Play the input recorded in FILE")->check(CLI::ExistingFile);
+  CliOptionSet cli(app);
+  OptionSet& set = cli;  // the interface's default arguments
+  set.AddFlag("--headless", o.headless, "No window and no audio device; everything else runs");
+  set.AddText("--data-dir", o.dataDir, "Folder of the save file and the preference store");
+  set.AddText("--content", o.contentDir, "Content folder", PathCheck::ExistingDirectory);
+  set.AddText("--scene", o.scene, "Scene to start, a path inside the content folder");
+  set.AddDouble("--seconds", o.seconds, "Stop after S seconds of game time", NumberCheck::NonNegative());
+  set.AddInt("--frames", o.frames, "Stop after N frames", NumberCheck::NonNegative());
+  set.AddDouble("--frame-dt", o.frameDt, "Every frame advances game time by DT seconds",
+                NumberCheck::Range(0.0001, 1.0));
+  const OptionId seed = set.AddUnsigned("--seed", o.seed, "Seed of the random source");
+  set.AddText("--summary", o.summary, "Write a JSON summary at exit to FILE, or - for stdout");
+  set.AddText("--screenshot", o.screenshot, "Write a PNG of the frame at --screenshot-at to FILE");
+  set.AddDouble("--screenshot-at", o.screenshotAt, "Game time of the screenshot", NumberCheck::NonNegative());
+  set.AddText("--record-input", o.recordInput, "Record the input to FILE (replay it with --replay-input)");
+  set.AddText("--replay-input", o.replayInput, "Play the input recorded in FILE", PathCheck::ExistingFile);
+  if (addOptions) addOptions(set);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -37,7 +89,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     out.exitCode = code == 0 ? 0 : 2;
     return out;
   }
-  o.seedSet = seed->count() > 0;
+  o.seedSet = set.Given(seed);
   return out;
 }
 

@@ -27,9 +27,16 @@ std::filesystem::path PickContentRoot(const AppOptions& o, const AppSetup& setup
   return "content";
 }
 
-}  // namespace
+using Modules = std::vector<std::unique_ptr<AppModule>>;
 
-int RunApp(const AppOptions& o, const AppSetup& setup, Platform& platform) {
+Modules MakeModules(const AppSetup& setup) {
+  Modules modules;
+  for (const auto& make : setup.modules) modules.push_back(make());
+  return modules;
+}
+
+// The run itself, on modules made and options parsed. `o.appName` is the setup's.
+int Run(const AppOptions& o, const AppSetup& setup, Modules modules, Platform& platform) {
   DataFolder::SetAppName(setup.appName);
   if (!o.dataDir.empty()) DataFolder::Set(o.dataDir);
   const auto& data = DataFolder::Get();
@@ -49,16 +56,20 @@ int RunApp(const AppOptions& o, const AppSetup& setup, Platform& platform) {
   if (setup.registerTypes) setup.registerTypes();
 
   // Modules outlive the world: components may call their services while the world tears down.
-  std::vector<std::unique_ptr<AppModule>> modules;
-  for (const auto& make : setup.modules) modules.push_back(make());
   auto worldOwner = std::make_unique<World>();
   World& world = *worldOwner;
   world.random().Seed(o.seedSet ? o.seed : 0x5eed);
+  platform.Serve(&world);
+  // The platform stops serving the world before it goes.
+  const auto dropWorld = [&] {
+    platform.Serve(nullptr);
+    worldOwner.reset();
+  };
   for (auto& m : modules) {
     if (Status s = m->Attach(world, platform, o); !s) {
-      std::fprintf(stderr, "stampgame: %s\n", s.error().message.c_str());
+      std::fprintf(stderr, "%s: %s\n", setup.appName.c_str(), s.error().message.c_str());
       Log::Error("app.module: {}", s.error().message);
-      worldOwner.reset();
+      dropWorld();
       Log::CloseFile();
       return kExitFailure;
     }
@@ -71,7 +82,7 @@ int RunApp(const AppOptions& o, const AppSetup& setup, Platform& platform) {
     for (auto it = modules.rbegin(); it != modules.rend(); ++it) (*it)->Detach(world);
     bool ok = true;
     for (const auto& m : modules) ok = ok && static_cast<bool>(m->Outcome());
-    worldOwner.reset();
+    dropWorld();
     loader.reset();
     modules.clear();
     return ok;
@@ -80,7 +91,7 @@ int RunApp(const AppOptions& o, const AppSetup& setup, Platform& platform) {
   {
     auto loaded = loader->LoadScene(scene);
     if (!loaded) {
-      std::fprintf(stderr, "stampgame: bad content: %s\n", loaded.error().message.c_str());
+      std::fprintf(stderr, "%s: bad content: %s\n", setup.appName.c_str(), loaded.error().message.c_str());
       teardown();
       Log::CloseFile();
       return kExitBadContent;
@@ -122,21 +133,53 @@ int RunApp(const AppOptions& o, const AppSetup& setup, Platform& platform) {
   world.Quit();  // lets components save
   figures.gameSeconds = world.time().time();
   figures.wallSeconds = platform.NowSeconds() - wallStart;
-  // Built while the world lives: contributors read the game's state.
-  const nlohmann::json summary = o.summary.empty() ? nlohmann::json() : BuildSummary(figures);
+  // Built while the world lives: modules read the game's state.
+  nlohmann::json summary;
+  if (!o.summary.empty()) {
+    summary = BuildSummary(figures);
+    for (const auto& m : modules) m->AddFigures(summary);
+  }
   int status = teardown() ? kExitOk : kExitFailure;
   std::signal(SIGINT, oldInt);
   std::signal(SIGTERM, oldTerm);
 
   if (!o.summary.empty()) {
     if (Status s = WriteSummary(summary, o.summary); !s) {
-      std::fprintf(stderr, "stampgame: cannot write the summary: %s\n", s.error().message.c_str());
+      std::fprintf(stderr, "%s: cannot write the summary: %s\n", setup.appName.c_str(), s.error().message.c_str());
       status = kExitFailure;
     }
   }
   Log::Info("app.stop: {} frames, {:.2f} s of game time", figures.frames, figures.gameSeconds);
   Log::CloseFile();
   return status;
+}
+
+}  // namespace
+
+int RunApp(int argc, const char* const* argv, const AppSetup& setup) {
+  if (setup.appName.empty() || !setup.makePlatform) {
+    std::fprintf(stderr, "app.setup: the app gives no name or no platform factory\n");
+    return kExitFailure;
+  }
+  Modules modules = MakeModules(setup);
+  ParsedCommandLine cl = ParseCommandLine(argc, argv, setup.description, [&](OptionSet& set) {
+    for (auto& m : modules) m->AddOptions(set);
+  });
+  if (cl.exitCode) return *cl.exitCode;
+  cl.options.appName = setup.appName;
+  std::unique_ptr<Platform> platform = setup.makePlatform(cl.options);
+  if (!platform) return kExitFailure;
+  return Run(cl.options, setup, std::move(modules), *platform);
+}
+
+int RunApp(const AppOptions& options, const AppSetup& setup, Platform& platform) {
+  if (setup.appName.empty()) {
+    std::fprintf(stderr, "app.setup: the app gives no name\n");
+    return kExitFailure;
+  }
+  AppOptions o = options;
+  o.appName = setup.appName;
+  return Run(o, setup, MakeModules(setup), platform);
 }
 
 }  // namespace host

@@ -10,11 +10,6 @@
 namespace host {
 namespace {
 
-std::vector<SummaryContributor>& Contributors() {
-  static std::vector<SummaryContributor> list;
-  return list;
-}
-
 double Percentile(std::vector<float> sorted, double p) {
   if (sorted.empty()) return 0;
   std::sort(sorted.begin(), sorted.end());
@@ -23,9 +18,6 @@ double Percentile(std::vector<float> sorted, double p) {
 }
 
 }  // namespace
-
-void AddSummaryContributor(SummaryContributor contributor) { Contributors().push_back(std::move(contributor)); }
-void ClearSummaryContributors() { Contributors().clear(); }
 
 double PeakMemoryMegabytes() {
   rusage u{};
@@ -44,7 +36,6 @@ nlohmann::json BuildSummary(const RunFigures& f) {
                    {"p99", Percentile(f.frameMs, 0.99)},
                    {"max", f.frameMs.empty() ? 0.0 : *std::max_element(f.frameMs.begin(), f.frameMs.end())}};
   j["peak_memory_mb"] = PeakMemoryMegabytes();
-  for (const auto& c : Contributors()) c(j);
   return j;
 }
 

@@ -23,13 +23,14 @@ Status InputModule::Attach(World& world, Platform& platform, const AppOptions& o
     if (r.seed.has_value() != options.seedSet || (r.seed && *r.seed != options.seed)) {
       Log::Warning("input.replay_mismatch: recorded with another --seed: the run will differ");
     }
-    if (r.screenWidth > 0 && (r.screenWidth != Screen::width() || r.screenHeight != Screen::height())) {
+    Screen& screen = world.screen();
+    if (r.screenWidth > 0 && (r.screenWidth != screen.width() || r.screenHeight != screen.height())) {
       if (platform.hasWindow()) {
         Log::Warning("input.replay_mismatch: recorded on a {}x{} screen, playing on {}x{}", r.screenWidth,
-                     r.screenHeight, Screen::width(), Screen::height());
+                     r.screenHeight, screen.width(), screen.height());
       } else {
         // Headless has no real screen: take the recorded one so layouts and positions match.
-        Screen::SetSize(r.screenWidth, r.screenHeight);
+        screen.SetSize(r.screenWidth, r.screenHeight);
       }
     }
     auto script = std::make_unique<ScriptedInputSource>();
@@ -37,7 +38,7 @@ Status InputModule::Attach(World& world, Platform& platform, const AppOptions& o
     source_ = std::move(script);
     Log::Info("input: replaying {} events over {} frames from {}", r.entries.size(), r.frames, options.replayInput);
   } else if (platform.hasWindow() && windowSource_) {
-    source_ = windowSource_();
+    source_ = windowSource_(world);
   }
   input_.SetSource(source_.get());
   if (!options.recordInput.empty()) {
@@ -50,7 +51,7 @@ Status InputModule::Attach(World& world, Platform& platform, const AppOptions& o
     }
     std::optional<std::uint64_t> seed;
     if (options.seedSet) seed = options.seed;
-    recorder_ = std::make_unique<InputRecorder>(Screen::width(), Screen::height(), options.frameDt, seed);
+    recorder_ = std::make_unique<InputRecorder>(world.screen().width(), world.screen().height(), options.frameDt, seed);
     recordFile_ = options.recordInput;
     input_.SetRecorder(recorder_.get());
   }

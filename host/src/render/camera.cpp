@@ -1,38 +1,43 @@
 #include "host/render/camera.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "host/app/screen.h"
 #include "host/content/type_registry.h"
 #include "host/core/mathf.h"
+#include "host/scene/enabled_registry.h"
+#include "host/scene/world.h"
 
 namespace host {
-namespace {
 
-std::vector<Camera*>& Enabled() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
-
-}  // namespace
-
-Camera* Camera::main() {
-  for (Camera* c : Enabled()) {
+Camera* Camera::main(const World& world) {
+  for (Camera* c : EnabledRegistry<Camera>::In(world)) {
     if (c->gameObject().CompareTag(kMainCameraTag)) return c;
   }
   return nullptr;
 }
 
-const std::vector<Camera*>& Camera::allCameras() { return Enabled(); }
+const std::vector<Camera*>& Camera::allCameras(const World& world) { return EnabledRegistry<Camera>::In(world); }
 
-void Camera::OnEnable() { Enabled().push_back(this); }
+Camera::~Camera() {
+  if (registry_ != nullptr) registry_->Remove(this);
+}
 
-void Camera::OnDisable() { std::erase(Enabled(), this); }
+void Camera::OnEnable() {
+  registry_ = &EnabledRegistry<Camera>::Of(world());
+  registry_->Add(this);
+}
 
-int Camera::pixelWidth() const { return Screen::width(); }
-int Camera::pixelHeight() const { return Screen::height(); }
-float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
+void Camera::OnDisable() {
+  if (registry_ != nullptr) registry_->Remove(this);
+}
+
+int Camera::pixelWidth() const { return world().screen().width(); }
+int Camera::pixelHeight() const { return world().screen().height(); }
+float Camera::aspect() const {
+  const Screen& screen = world().screen();
+  return static_cast<float>(screen.width()) / static_cast<float>(screen.height());
+}
 
 Matrix4x4 Camera::ViewMatrix() const {
   // The inverse of the camera's placement without scale: a scaled camera object views the same.

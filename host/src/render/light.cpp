@@ -1,25 +1,27 @@
 #include "host/render/light.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "host/content/type_registry.h"
+#include "host/scene/enabled_registry.h"
+#include "host/scene/world.h"
 
 namespace host {
-namespace {
-
-std::vector<Light*>& Enabled() {
-  static std::vector<Light*> lights;
-  return lights;
+Light* Light::main(const World& world) {
+  const auto& lights = EnabledRegistry<Light>::In(world);
+  return lights.empty() ? nullptr : lights.front();
 }
 
-}  // namespace
+Light::~Light() {
+  if (registry_ != nullptr) registry_->Remove(this);
+}
 
-Light* Light::main() { return Enabled().empty() ? nullptr : Enabled().front(); }
+void Light::OnEnable() {
+  registry_ = &EnabledRegistry<Light>::Of(world());
+  registry_->Add(this);
+}
 
-void Light::OnEnable() { Enabled().push_back(this); }
-
-void Light::OnDisable() { std::erase(Enabled(), this); }
+void Light::OnDisable() {
+  if (registry_ != nullptr) registry_->Remove(this);
+}
 
 void Light::Describe(TypeBuilder<Light>& t) {
   t.Field("color", &Light::color);

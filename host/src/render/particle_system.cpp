@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/struct_reader.h"
 #include "host/content/type_registry.h"
 #include "host/core/mathf.h"
 #include "host/render/material.h"
+#include "host/scene/enabled_registry.h"
 #include "host/scene/transform.h"
 #include "host/scene/world.h"
-#include "content/struct_reader.h"
 
 namespace host {
 
@@ -30,28 +31,21 @@ Color EvaluateGradient(const std::vector<ColorKey>& keys, float t) {
   return keys.back().color;
 }
 
-// Enabled particle systems of every world, in the order they were enabled. Main thread only.
-std::vector<ParticleSystem*>& Live() {
-  static std::vector<ParticleSystem*> live;
-  return live;
-}
-
 }  // namespace
 
 ParticleSystem::ParticleSystem() = default;
 
 ParticleSystem::~ParticleSystem() {
-  if (listed_) std::erase(Live(), this);
+  if (registry_ != nullptr) registry_->Remove(this);
 }
 
 void ParticleSystem::OnEnable() {
-  if (!listed_) Live().push_back(this);
-  listed_ = true;
+  registry_ = &EnabledRegistry<ParticleSystem>::Of(world());
+  registry_->Add(this);
 }
 
 void ParticleSystem::OnDisable() {
-  if (listed_) std::erase(Live(), this);
-  listed_ = false;
+  if (registry_ != nullptr) registry_->Remove(this);
 }
 
 std::vector<ParticleSystem*> ParticleSystem::Enabled(const World& world) {
@@ -62,9 +56,8 @@ std::vector<ParticleSystem*> ParticleSystem::Enabled(const World& world) {
 
 void ParticleSystem::Enabled(const World& world, std::vector<ParticleSystem*>& out) {
   out.clear();
-  for (ParticleSystem* p : Live()) {
-    if (&p->world() == &world) out.push_back(p);
-  }
+  const auto& enabled = EnabledRegistry<ParticleSystem>::In(world);
+  out.assign(enabled.begin(), enabled.end());
 }
 
 void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {

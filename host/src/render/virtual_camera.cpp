@@ -3,18 +3,13 @@
 #include <algorithm>
 
 #include "host/content/type_registry.h"
+#include "host/scene/enabled_registry.h"
 #include "host/scene/transform.h"
 #include "host/scene/world.h"
 
 namespace host {
 
 namespace {
-
-// Enabled virtual cameras of every world, in the order they were enabled. Main thread only.
-std::vector<VirtualCamera*>& Live() {
-  static std::vector<VirtualCamera*> live;
-  return live;
-}
 
 std::uint64_t NextStamp() {
   static std::uint64_t next = 0;
@@ -32,19 +27,18 @@ void VirtualCamera::Describe(TypeBuilder<VirtualCamera>& t) {
 }
 
 VirtualCamera::~VirtualCamera() {
-  if (listed_) std::erase(Live(), this);
+  if (registry_ != nullptr) registry_->Remove(this);
 }
 
 void VirtualCamera::OnEnable() {
-  if (!listed_) Live().push_back(this);
-  listed_ = true;
+  registry_ = &EnabledRegistry<VirtualCamera>::Of(world());
+  registry_->Add(this);
   stamp_ = NextStamp();
   seenPriority_ = priority;
 }
 
 void VirtualCamera::OnDisable() {
-  if (listed_) std::erase(Live(), this);
-  listed_ = false;
+  if (registry_ != nullptr) registry_->Remove(this);
 }
 
 void VirtualCamera::SetPriority(int p) {
@@ -75,16 +69,16 @@ void VirtualCamera::UpdatePose() {
 
 std::vector<VirtualCamera*> VirtualCamera::Enabled(const World& world) {
   std::vector<VirtualCamera*> out;
-  for (VirtualCamera* v : Live()) {
-    if (&v->world() == &world && v->isLive()) out.push_back(v);
+  for (VirtualCamera* v : EnabledRegistry<VirtualCamera>::In(world)) {
+    if (v->isLive()) out.push_back(v);
   }
   return out;
 }
 
 VirtualCamera* VirtualCamera::Highest(const World& world) {
   VirtualCamera* best = nullptr;
-  for (VirtualCamera* v : Live()) {
-    if (&v->world() != &world || !v->isLive()) continue;
+  for (VirtualCamera* v : EnabledRegistry<VirtualCamera>::In(world)) {
+    if (!v->isLive()) continue;
     // A priority written since the last look makes it the most recent of its new priority.
     if (v->priority != v->seenPriority_) {
       v->seenPriority_ = v->priority;

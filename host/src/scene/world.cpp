@@ -28,7 +28,7 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 }  // namespace
 
-World::World() = default;
+World::World() { SetService<Screen>(&screen_); }
 
 World::~World() {
   tearingDown_ = true;

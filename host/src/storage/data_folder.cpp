@@ -15,7 +15,7 @@ struct DataFolderState {
   std::filesystem::path chosen;  // empty: platform default
   std::filesystem::path current;
   bool resolved = false;
-  std::string appName = "stampgame";
+  std::string appName;  // set by the app (AppSetup::appName); empty: kNeutralAppName
   DataFolder::DefaultProvider provider;
 };
 
@@ -52,14 +52,18 @@ const std::filesystem::path& DataFolder::Get() {
   std::lock_guard lock(s.mutex);
   if (!s.resolved) {
     if (s.chosen.empty()) {
-      s.current = s.provider ? s.provider(s.appName) : DesktopDefault(s.appName);
+      if (s.appName.empty()) {
+        Log::Warning("storage.no_app_name: no app name set; the default data folder is named {}",
+                     DataFolder::kNeutralAppName);
+      }
+      const std::string_view app = s.appName.empty() ? std::string_view(DataFolder::kNeutralAppName) : s.appName;
+      s.current = s.provider ? s.provider(app) : DesktopDefault(app);
     } else {
       s.current = s.chosen;
     }
     s.resolved = true;
     if (Status made = EnsureFolder(s.current); !made) {
-      Log::Warning("storage.folder_failed: data folder unusable, files will not be saved: {}",
-                   made.error().message);
+      Log::Warning("storage.folder_failed: data folder unusable, files will not be saved: {}", made.error().message);
     }
   }
   return s.current;

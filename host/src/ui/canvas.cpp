@@ -19,8 +19,9 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
 }
 
 float Canvas::scaleFactor() const {
-  const float w = static_cast<float>(Screen::width());
-  const float h = static_cast<float>(Screen::height());
+  const Screen& screen = world().screen();
+  const float w = static_cast<float>(screen.width());
+  const float h = static_cast<float>(screen.height());
   if (referenceResolution.x > 0.0f && referenceResolution.y > 0.0f) {
     // Blending the logarithms keeps a 2x wider and 2x narrower screen symmetric.
     const float lw = std::log2(w / referenceResolution.x);
@@ -44,8 +45,9 @@ void Canvas::FitScreen() const {
   const RectTransform* rt = rectTransform();
   if (rt == nullptr) return;
   const float s = scaleFactor();
-  const Vector3 pivotOnScreen{rt->pivot().x * static_cast<float>(Screen::width()),
-                              rt->pivot().y * static_cast<float>(Screen::height()), 0.0f};
+  const Screen& screen = world().screen();
+  const Vector3 pivotOnScreen{rt->pivot().x * static_cast<float>(screen.width()),
+                              rt->pivot().y * static_cast<float>(screen.height()), 0.0f};
   Transform& t = transform();
   Vector3 scale{s, s, 1.0f};
   if (const Transform* p = t.parent(); p != nullptr) {

@@ -2,6 +2,7 @@
 
 #include "host/app/screen.h"
 #include "host/content/type_registry.h"
+#include "host/scene/world.h"
 #include "host/ui/canvas.h"
 
 namespace host {
@@ -53,7 +54,8 @@ Rect RectTransform::rect() const {
   Vector2 size;
   if (IsDrivenByCanvas()) {
     const float s = OwnCanvas()->scaleFactor();
-    size = {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
+    const Screen& screen = world().screen();
+    size = {static_cast<float>(screen.width()) / s, static_cast<float>(screen.height()) / s};
   } else {
     const Vector2 parentSize = ParentRect().size();
     size = Vector2::Scale(parentSize, anchorMax_ - anchorMin_) + sizeDelta_;

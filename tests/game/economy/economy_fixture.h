@@ -40,7 +40,7 @@ class EconomyFixture : public ::testing::Test {
     std::filesystem::create_directories(dataDir_);
     host::DataFolder::Set(dataDir_);
     host::RegisterUiTypes();
-    host::Screen::SetSize(720, 1280);
+    w.world.screen().SetSize(720, 1280);
     ui.Install(w.world);
     canvasObject = w.Make("Canvas");
     canvasObject->AddComponent<host::RectTransform>();

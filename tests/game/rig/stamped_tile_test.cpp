@@ -116,7 +116,7 @@ TEST_F(StampCell, TheMoneyFliesFromTheCellsScreenPoint) {
   host::GameObject* hud = w.Make("HUD");
   income->transform().SetParent(&hud->transform());
   income->moneyIcon = w.Make("Money Icon", hud);
-  ASSERT_EQ(host::Camera::main(), camera);
+  ASSERT_EQ(host::Camera::main(w.world), camera);
 
   ASSERT_TRUE(c.cell->Stamped());
   ASSERT_EQ(hud->transform().childCount(), 3U);  // counter, icon, and the one flying icon

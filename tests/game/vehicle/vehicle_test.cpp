@@ -50,7 +50,7 @@ class VehicleTest : public ::testing::Test {
   VehicleTest() {
     host::RegisterUiTypes();
     RegisterVehicleTypes();
-    host::Screen::SetSize(720, 1280);
+    w.world.screen().SetSize(720, 1280);
     physics.Attach(w.world);
     physics.SetGravity({0.0f, 0.0f, 0.0f});
     input.SetSource(&script);
@@ -63,7 +63,6 @@ class VehicleTest : public ::testing::Test {
   ~VehicleTest() override {
     physics.Detach();
     w.world.SetService<host::Input>(nullptr);
-    host::Screen::SetSize(host::Screen::kDefaultWidth, host::Screen::kDefaultHeight);
   }
 
   // The vehicle first and the pointer projection after it, so only the execution order puts the

@@ -139,8 +139,6 @@ TEST(InputRecording, TheModuleRecordsToAFileAndReplaysItHeadlessOnTheRecordedScr
   Observe(script, 15, &recorder);
   ASSERT_TRUE(recorder.Save(first));
 
-  const int oldW = Screen::width();
-  const int oldH = Screen::height();
   {
     test::TestWorld w;
     o.replayInput = first.string();
@@ -148,12 +146,11 @@ TEST(InputRecording, TheModuleRecordsToAFileAndReplaysItHeadlessOnTheRecordedScr
     InputModule module;
     ASSERT_TRUE(module.Attach(w.world, platform, o));
     EXPECT_EQ(w.world.GetService<Input>(), &module.input());
-    EXPECT_EQ(Screen::width(), 1280);
-    EXPECT_EQ(Screen::height(), 720);
+    EXPECT_EQ(w.world.screen().width(), 1280);
+    EXPECT_EQ(w.world.screen().height(), 720);
     w.Frames(15, 0.02);
     module.Detach(w.world);
   }
-  Screen::SetSize(oldW, oldH);
   auto a = InputRecording::Load(first);
   auto b = InputRecording::Load(second);
   ASSERT_TRUE(a && b);

@@ -45,15 +45,14 @@ SDL_Event Key(Uint32 type, SDL_Keycode k, Uint8 repeat = 0) {
 
 class SdlInput : public ::testing::Test {
  protected:
-  void SetUp() override {
-    oldW_ = Screen::width();
-    oldH_ = Screen::height();
-    Screen::SetSize(400, 800);  // no window: positions scale 1:1
+  static Screen Portrait() {
+    Screen s;
+    s.SetSize(400, 800);  // no window: positions scale 1:1
+    return s;
   }
-  void TearDown() override { Screen::SetSize(oldW_, oldH_); }
-  SdlInputSource source;
+  Screen screen = Portrait();
+  SdlInputSource source{screen};
   Input input{&source};
-  int oldW_ = 0, oldH_ = 0;
 };
 
 TEST_F(SdlInput, MouseIsThePointerWithYFromTheBottom) {

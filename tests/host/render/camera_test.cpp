@@ -17,15 +17,13 @@ const bool kTypesRegistered = (host::RegisterRenderTypes(), true);
 
 using host::Camera;
 using host::Quaternion;
-using host::Screen;
 using host::Vector2;
 using host::Vector3;
 using host::test::Near;
 
 class RenderCamera : public ::testing::Test {
  protected:
-  void SetUp() override { Screen::SetSize(720, 1280); }
-  void TearDown() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
+  void SetUp() override { w.world.screen().SetSize(720, 1280); }
 
   Camera* MakeCamera(const Vector3& position, const Vector3& euler, float fov = 60.0f) {
     auto* go = w.Make("Cam");
@@ -110,23 +108,23 @@ TEST_F(RenderCamera, ScreenPointRayStartsOnTheNearPlaneAndHitsWhatProjectsThere)
 
 TEST_F(RenderCamera, AspectFollowsTheScreen) {
   Camera* cam = MakeCamera(Vector3::Zero(), Vector3::Zero(), 90.0f);
-  Screen::SetSize(1280, 720);
+  w.world.screen().SetSize(1280, 720);
   // Landscape: the right edge at depth 10 is 10 * 1280/720 away.
   EXPECT_TRUE(Near(cam->WorldToScreenPoint({10.0f * 1280.0f / 720.0f, 0, 10}), {1280, 360, 10}, 1e-2f));
 }
 
 TEST_F(RenderCamera, MainIsTheEnabledCameraTaggedMainCamera) {
   auto* other = w.Make<Camera>("Other");
-  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::main(w.world), nullptr);
   Camera* cam = MakeCamera(Vector3::Zero(), Vector3::Zero());
-  EXPECT_EQ(Camera::main(), cam);
+  EXPECT_EQ(Camera::main(w.world), cam);
   cam->SetEnabled(false);
-  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::main(w.world), nullptr);
   cam->SetEnabled(true);
   w.world.DestroyImmediate(&cam->gameObject());
-  EXPECT_EQ(Camera::main(), nullptr);
-  EXPECT_EQ(Camera::allCameras().size(), 1U);
-  EXPECT_EQ(Camera::allCameras().front(), other);
+  EXPECT_EQ(Camera::main(w.world), nullptr);
+  EXPECT_EQ(Camera::allCameras(w.world).size(), 1U);
+  EXPECT_EQ(Camera::allCameras(w.world).front(), other);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class AdPlaceholderPanelTest : public ::testing::Test {
  protected:
   AdPlaceholderPanelTest() : services_(Settings()) {
     host::RegisterUiTypes();
-    host::Screen::SetSize(720, 1280);
+    w_.world.screen().SetSize(720, 1280);
     ui_.SetContentRoot(STAMP_SOURCE_CONTENT_DIR);
     ui_.Install(w_.world);
     services_.Install(w_.world);
@@ -58,10 +58,7 @@ class AdPlaceholderPanelTest : public ::testing::Test {
     services_.advertising().Initialize();
     w_.Seconds(1.0);
   }
-  ~AdPlaceholderPanelTest() override {
-    services_.Uninstall();
-    host::Screen::SetSize(host::Screen::kDefaultWidth, host::Screen::kDefaultHeight);
-  }
+  ~AdPlaceholderPanelTest() override { services_.Uninstall(); }
   static host::AdsSettings Settings() {
     host::AdsSettings s;
     s.runtimeInitializeDelay = 0.1f;

@@ -52,14 +52,13 @@ class UiFixture : public ::testing::Test {
  protected:
   UiFixture() {
     RegisterUiTypes();
-    Screen::SetSize(720, 1280);
+    w.world.screen().SetSize(720, 1280);
     ui.SetContentRoot(STAMP_SOURCE_CONTENT_DIR);
     ui.Install(w.world);
     canvasObject = w.Make("Canvas");
     canvasObject->AddComponent<RectTransform>();
     canvas = canvasObject->AddComponent<Canvas>();
   }
-  ~UiFixture() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
 
   // An element under `parent` (the canvas by default) with point anchors at `anchor`, pivot at
   // its centre, the given anchored position and size.

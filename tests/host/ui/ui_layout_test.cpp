@@ -42,7 +42,7 @@ TEST_F(UiLayout, AnchoredRectanglesAtTwoResolutions) {
   };
   for (const Case c : {Case{720, 1280, 1.0f}, Case{1440, 2560, 2.0f}}) {
     SCOPED_TRACE(c.width);
-    Screen::SetSize(c.width, c.height);
+    w.world.screen().SetSize(c.width, c.height);
     ui.Layout();
     const float s = c.scale;
     const float w = static_cast<float>(c.width);
@@ -63,7 +63,7 @@ TEST_F(UiLayout, AnchoredRectanglesAtTwoResolutions) {
 
 TEST_F(UiLayout, ScaleFactorFollowsWidthHeightOrBoth) {
   canvas->referenceResolution = {720, 1280};
-  Screen::SetSize(1440, 1280);  // twice as wide, as tall
+  w.world.screen().SetSize(1440, 1280);  // twice as wide, as tall
   struct Case {
     float match, scale;
   };
@@ -82,7 +82,7 @@ TEST_F(UiLayout, TransformMovesBecomeTheAnchoredPosition) {
   RectTransform* e = Element("E", {0, 0}, {50, 50}, nullptr, {1, 0});
   e->transform().SetPosition({700, 40, 0});
   EXPECT_TRUE(e->anchoredPosition() == Vector2(-20, 40));
-  Screen::SetSize(1000, 1280);
+  w.world.screen().SetSize(1000, 1280);
   ui.Layout();
   EXPECT_TRUE(Near(e->transform().position(), {980, 40, 0}));
 }

@@ -54,13 +54,13 @@ class RenderWindow : public ::testing::Test {
   static void TearDownTestSuite() {
     delete platform;
     platform = nullptr;
-    host::Screen::SetSize(host::Screen::kDefaultWidth, host::Screen::kDefaultHeight);
   }
 
   void SetUp() override {
     ASSERT_NE(platform, nullptr) << "no window: " << openError;
     platform->SetSize(180, 320);
     world = std::make_unique<host::test::TestWorld>();
+    platform->Serve(&world->world);
     world->world.SetService<host::RenderScene>(&scene);
     renderer = std::make_unique<host::GlesRenderer>(world->world, scene);
     ASSERT_TRUE(renderer->Initialize().ok());
@@ -73,6 +73,7 @@ class RenderWindow : public ::testing::Test {
   }
   void TearDown() override {
     if (world) world->world.RemoveSystem(renderer.get());
+    if (platform != nullptr) platform->Serve(nullptr);
     world.reset();
     renderer.reset();
   }
@@ -238,8 +239,8 @@ TEST_F(RenderWindow, OverlayDrawsLastInScreenPixels) {
 
 TEST_F(RenderWindow, ResizeReachesTheScreenAndTheNextFrame) {
   platform->SetSize(240, 200);
-  EXPECT_EQ(host::Screen::width(), 240);
-  EXPECT_EQ(host::Screen::height(), 200);
+  EXPECT_EQ(world->world.screen().width(), 240);
+  EXPECT_EQ(world->world.screen().height(), 200);
   Object(Mesh::CreateQuad(), Unlit(Color::Red()), {0, 0, 0});
   Frame();
   EXPECT_EQ(width, 240);

@@ -552,13 +552,12 @@ void GlesRenderer::Render() {
   ++r.frame;
   if (r.frame % 256 == 0) r.Purge();
   r.MakeShadowMap();
-  const int width = Screen::width();
-  const int height = Screen::height();
+  const int width = r.world.screen().width();
+  const int height = r.world.screen().height();
 
-  Camera* camera = Camera::main();
-  if (camera == nullptr && !Camera::allCameras().empty()) camera = Camera::allCameras().front();
-  // Cameras of other worlds (several worlds in one process: tests, tools) are not ours.
-  if (camera != nullptr && &camera->world() != &r.world) camera = nullptr;
+  // The world's main camera, else its first enabled one.
+  Camera* camera = Camera::main(r.world);
+  if (camera == nullptr && !Camera::allCameras(r.world).empty()) camera = Camera::allCameras(r.world).front();
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
@@ -581,8 +580,7 @@ void GlesRenderer::Render() {
     const Vector3 camFwd = camera->transform().forward();
 
     // The light: the first enabled one of this world, or a default from above-front.
-    Light* light = Light::main();
-    if (light != nullptr && &light->world() != &r.world) light = nullptr;
+    Light* light = Light::main(r.world);
     const Vector3 lightDir =
         light != nullptr ? light->transform().forward() : Quaternion::Euler(50, -30, 0) * Vector3::Forward();
     const Color lightColor = light != nullptr ? light->color * light->intensity : Color::White();
@@ -794,8 +792,8 @@ void GlesRenderer::Render() {
 void GlesRenderer::Finish() const { glFinish(); }
 
 void GlesRenderer::ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const {
-  width = Screen::width();
-  height = Screen::height();
+  width = impl_->world.screen().width();
+  height = impl_->world.screen().height();
   rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4U, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -4,7 +4,9 @@
 // 1 any other failure.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "host/app/app_module.h"
 #include "host/app/command_line.h"
@@ -17,18 +19,32 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitBadArguments = 2;
 inline constexpr int kExitBadContent = 3;
 
+// What the executable tells the host about itself; the host names no app of its own.
 struct AppSetup {
-  std::string appName = "stampgame";
+  // Required: the data folder's default name, the log file's name, the prefix of messages.
+  std::string appName;
+  // The window's caption.
+  std::string title;
+  // The first line of --help.
+  std::string description;
   // Registers every component and asset type of the layers above the host.
   std::function<void()> registerTypes;
   std::string defaultScene;
   // Tried in order when --content is not given; the first that exists wins.
   std::vector<std::filesystem::path> contentCandidates;
-  // Made in this order before the world, attached before the start scene loads, destroyed after
-  // the world.
+  // Made in this order before the command line is parsed (each adds its options), attached in
+  // this order before the start scene loads, destroyed after the world.
   std::vector<AppModuleFactory> modules;
+  // Required by the argv form of RunApp; called after the parse: the platform of the run. Null
+  // ends the app with exit status 1 (the factory has said why).
+  std::function<std::unique_ptr<Platform>(const AppOptions&)> makePlatform;
 };
 
+// The executable's main: makes the modules, parses the command line (the host's options, then the
+// modules' in their order), makes the platform and runs.
+int RunApp(int argc, const char* const* argv, const AppSetup& setup);
+// A run with options already known (tests, tools): makes the modules (their options keep their
+// defaults) and runs on `platform`.
 int RunApp(const AppOptions& options, const AppSetup& setup, Platform& platform);
 
 }  // namespace host

@@ -1,6 +1,5 @@
 #pragma once
 // The JSON summary written at exit (--summary): what a run did and what it cost.
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -18,11 +17,7 @@ struct RunFigures {
   std::uint64_t seed = 0;
 };
 
-// Layers above the host add their own figures (levels, money, ...) to the summary.
-using SummaryContributor = std::function<void(nlohmann::json&)>;
-void AddSummaryContributor(SummaryContributor contributor);
-void ClearSummaryContributors();
-
+// The host's figures of a run; app modules add their own (AppModule::AddFigures).
 nlohmann::json BuildSummary(const RunFigures& figures);
 // Writes it to `target` ("-" is stdout) through an atomic replace.
 Status WriteSummary(const nlohmann::json& summary, const std::string& target);

@@ -14,7 +14,8 @@
 
 namespace host {
 
-using InputSourceFactory = std::function<std::unique_ptr<InputSource>()>;
+// Makes the window's input source for the world the module attaches to.
+using InputSourceFactory = std::function<std::unique_ptr<InputSource>(World&)>;
 
 class InputModule : public AppModule {
  public:

@@ -1,5 +1,5 @@
 #pragma once
-// ScriptedInputSource: a timeline of pointer and key events by frame, for tests, the autoplay bot
+// ScriptedInputSource: a timeline of pointer and key events by frame, for tests, a scripted player
 // and replayed recordings.
 //
 //   host::ScriptedInputSource script;

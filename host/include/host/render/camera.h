@@ -1,9 +1,9 @@
 #pragma once
 // Camera: a perspective view of the scene from its object's transform (looking along its forward
-// axis, +z, with its up axis as screen up). The main camera is the enabled camera on an object
-// tagged "MainCamera" (the first one enabled, when there are several).
+// axis, +z, with its up axis as screen up). A world's main camera is its enabled camera on an
+// object tagged "MainCamera" (the first one enabled, when there are several).
 //
-// Screen points are pixels with the origin at the lower left of host::Screen. The conversions
+// Screen points are pixels with the origin at the lower left of its world's Screen. The conversions
 // here are backend-free: the renderer draws with exactly ViewMatrix() and ProjectionMatrix().
 #include "host/core/color.h"
 #include "host/core/matrix4x4.h"
@@ -15,7 +15,10 @@
 namespace host {
 
 template <class T>
+class EnabledRegistry;
+template <class T>
 class TypeBuilder;
+class World;
 
 class Camera : public Component {
  public:
@@ -28,12 +31,14 @@ class Camera : public Component {
   // Kept for content that sets it; the renderer draws the main camera's view only.
   float depth = 0.0f;
 
-  // The main camera (process-wide), or nullptr when no enabled camera carries the tag.
-  static Camera* main();
-  // Every enabled camera, in the order they were enabled.
-  static const std::vector<Camera*>& allCameras();
+  // The main camera of `world`, or nullptr when no enabled camera there carries the tag.
+  static Camera* main(const World& world);
+  // Every enabled camera of `world`, in the order they were enabled.
+  static const std::vector<Camera*>& allCameras(const World& world);
 
-  // Drawable size (host::Screen) in pixels, and its aspect width / height.
+  ~Camera() override;
+
+  // Drawable size (its world's Screen) in pixels, and its aspect width / height.
   int pixelWidth() const;
   int pixelHeight() const;
   float aspect() const;
@@ -58,6 +63,9 @@ class Camera : public Component {
   void OnDisable() override;
 
   static void Describe(TypeBuilder<Camera>& t);
+
+ private:
+  EnabledRegistry<Camera>* registry_ = nullptr;  // its world's, from the first OnEnable
 };
 
 }  // namespace host

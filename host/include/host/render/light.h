@@ -1,7 +1,7 @@
 #pragma once
 // Light: the scene's directional light (shining along its object's forward axis) and the ambient
-// light added everywhere. The renderer uses the first enabled Light; without one it draws with a
-// default light from above-front and the default ambient.
+// light added everywhere. The renderer uses its world's first enabled Light; without one it draws
+// with a default light from above-front and the default ambient.
 #include "host/content/field.h"
 #include "host/core/color.h"
 #include "host/scene/component.h"
@@ -9,7 +9,10 @@
 namespace host {
 
 template <class T>
+class EnabledRegistry;
+template <class T>
 class TypeBuilder;
+class World;
 
 enum class LightShadows { None, Soft };
 
@@ -22,13 +25,18 @@ class Light : public Component {
   float shadowStrength = 0.75f;  // 0..1: how much of the direct light a shadow takes away
   float shadowDistance = 60.0f;  // world units around the view centre that cast and take shadows
 
-  // The first enabled light (process-wide), or nullptr.
-  static Light* main();
+  // The first enabled light of `world`, or nullptr.
+  static Light* main(const World& world);
+
+  ~Light() override;
 
   void OnEnable() override;
   void OnDisable() override;
 
   static void Describe(TypeBuilder<Light>& t);
+
+ private:
+  EnabledRegistry<Light>* registry_ = nullptr;  // its world's, from the first OnEnable
 };
 
 template <>

@@ -28,6 +28,8 @@ class Material;
 class TypeInfo;
 class World;
 template <class T>
+class EnabledRegistry;
+template <class T>
 class TypeBuilder;
 
 // A range [min, max] that a value is drawn from (both ends included). Content: a number (min =
@@ -155,9 +157,9 @@ class ParticleSystem : public Component {
   std::vector<Particle> particles_;
   Random random_;
   bool playing_ = false;
-  float cycleTime_ = 0.0f;  // seconds into the cycle
-  float emitCarry_ = 0.0f;  // fractional particles owed by the rate
-  bool listed_ = false;     // in the list of enabled systems
+  float cycleTime_ = 0.0f;                               // seconds into the cycle
+  float emitCarry_ = 0.0f;                               // fractional particles owed by the rate
+  EnabledRegistry<ParticleSystem>* registry_ = nullptr;  // its world's enabled ones, from the first OnEnable
 };
 
 template <>

@@ -20,6 +20,8 @@ namespace host {
 class Transform;
 class World;
 template <class T>
+class EnabledRegistry;
+template <class T>
 class TypeBuilder;
 
 // Where a camera is and what it sees.
@@ -61,9 +63,9 @@ class VirtualCamera : public Component {
   static void Describe(TypeBuilder<VirtualCamera>& t);
 
  private:
-  std::uint64_t stamp_ = 0;  // when it was last enabled or its priority changed
-  int seenPriority_ = 0;     // the priority when stamp_ was taken
-  bool listed_ = false;
+  std::uint64_t stamp_ = 0;                             // when it was last enabled or its priority changed
+  int seenPriority_ = 0;                                // the priority when stamp_ was taken
+  EnabledRegistry<VirtualCamera>* registry_ = nullptr;  // its world's enabled ones, from the first OnEnable
 };
 
 }  // namespace host

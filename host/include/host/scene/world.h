@@ -1,6 +1,6 @@
 #pragma once
 // World: one running game. It owns the scene objects (and templates), time, the random source,
-// routines, delayed calls and tweens, and runs frames in this order:
+// the screen, routines, delayed calls and tweens, and runs frames in this order:
 //
 //   1. time advances (scaled delta clamped to maximumDeltaTime; time scale 0 freezes scaled time)
 //   2. fixed steps, as many as the accumulated scaled time holds; each: pending Start steps,
@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/app/screen.h"
 #include "host/core/quaternion.h"
 #include "host/core/random.h"
 #include "host/core/vector3.h"
@@ -61,6 +62,9 @@ class World {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }
+  // This world's drawable area (also its Screen service); the window backend sets it.
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
   RoutineScheduler& routines() { return routines_; }
   DelayedCalls& delayedCalls() { return delayedCalls_; }
   TweenManager& tweens() { return tweens_; }
@@ -85,6 +89,19 @@ class World {
   T* GetService() const {
     auto it = services_.find(std::type_index(typeid(T)));
     return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // The world's own T service: made (default-constructed) on first use, or the one already set,
+  // and destroyed with the world after its objects, so their last destruction steps may still
+  // reach it. For per-world state of host parts, such as the enabled cameras (EnabledRegistry).
+  template <class T>
+  T& OwnedService() {
+    if (T* s = GetService<T>()) return *s;
+    auto made = std::make_shared<T>();
+    T* raw = made.get();
+    owned_.push_back(std::move(made));
+    SetService<T>(raw);
+    return *raw;
   }
 
   // A new active object in the scene (at the root, or under `parent` keeping local values zero).
@@ -191,8 +208,11 @@ class World {
   template <class F>
   void ForEachSceneObject(bool includeInactive, F&& f) const;
 
+  // Declared first: destroyed last, after the objects whose destruction steps may reach them.
+  std::vector<std::shared_ptr<void>> owned_;
   Time time_;
   Random random_;
+  Screen screen_;
   RoutineScheduler routines_;
   DelayedCalls delayedCalls_;
   TweenManager tweens_;
@@ -213,7 +233,7 @@ class World {
     Component* component;  // null: removed during a walk
   };
   struct PhaseList {
-    std::vector<PhaseEntry> items;  // ordered by (execution order, creation order)
+    std::vector<PhaseEntry> items;    // ordered by (execution order, creation order)
     std::vector<PhaseEntry> pending;  // added during a walk
     bool walking = false;
     bool hasHoles = false;

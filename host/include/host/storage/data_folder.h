@@ -32,8 +32,10 @@ class DataFolder {
   // Replaces the desktop default; an empty provider restores it.
   static void SetDefaultProvider(DefaultProvider provider);
 
-  // The app name Get() passes to DefaultForApp when no folder was set ("stampgame" unless changed).
+  // The app name Get() passes to DefaultForApp when no folder was set. The app sets it at start-up
+  // (the main loop: AppSetup::appName); unset, Get() warns and uses kNeutralAppName.
   static void SetAppName(std::string appName);
+  static constexpr const char* kNeutralAppName = "host-app";
 };
 
 }  // namespace host

@@ -39,6 +39,7 @@ class RenderModule final : public AppModule {
   std::unique_ptr<RenderScene> scene_;
   std::unique_ptr<SdlPlatform> offscreen_;
   std::unique_ptr<GlesRenderer> renderer_;
+  std::string appName_;  // the prefix of its messages to the user
   std::string screenshotPath_;
   double screenshotAt_ = 0;
   bool screenshotTaken_ = false;

@@ -115,21 +115,40 @@ std::size_t DrawListBuilder::BatchKeyHash::operator()(const BatchKey& k) const {
 }
 
 void DrawListBuilder::BatchSet::Reset() {
-  index.clear();
-  for (std::size_t i = 0; i < used; ++i) batches[i].models.clear();
-  used = 0;
+  // Keys of meshes and materials that no longer draw pile up: forget them all once they outnumber
+  // the live ones (a scene change), rather than per frame.
+  if (index.size() > 2 * order.size() + 64) {
+    index.clear();
+    slots.clear();
+  }
+  order.clear();
+  ++generation;
+  last = kNone;
 }
 
 DrawListBuilder::Batch& DrawListBuilder::BatchSet::Get(const BatchKey& key, Mesh* mesh, Material* material) {
-  auto [it, added] = index.emplace(key, used);
-  if (added) {
-    if (used == batches.size()) batches.emplace_back();
-    Batch& b = batches[used++];
-    b.key = key;
+  // Neighbouring renderers are mostly copies of one template (floor cells): try the last batch first.
+  if (last != kNone && slots[last].key == key) return slots[last];
+  std::size_t slot = 0;
+  if (auto it = index.find(key); it != index.end()) {
+    slot = it->second;
+  } else {
+    slot = slots.size();
+    slots.emplace_back().key = key;
+    index.emplace(key, slot);
+  }
+  Batch& b = slots[slot];
+  if (b.generation != generation) {
+    // First use this frame. The pointers are set again: a key may outlive its objects and come
+    // back with new ones at the same addresses.
+    b.generation = generation;
     b.mesh = mesh;
     b.material = material;
+    b.models.clear();
+    order.push_back(slot);
   }
-  return batches[it->second];
+  last = slot;
+  return b;
 }
 
 DrawListBuilder::DrawListBuilder() = default;
@@ -260,8 +279,8 @@ void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
 }
 
 void DrawListBuilder::Flatten(const BatchSet& set, std::vector<MeshDraw>& out) {
-  for (std::size_t i = 0; i < set.used; ++i) {
-    const Batch& b = set.batches[i];
+  for (const std::size_t slot : set.order) {
+    const Batch& b = set.slots[slot];
     // An empty submesh draws nothing: no call for it.
     const auto count = static_cast<std::uint32_t>(b.mesh->GetTriangles(b.key.subMesh).size());
     if (count == 0 || b.models.empty()) continue;

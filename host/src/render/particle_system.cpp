@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/struct_reader.h"
 #include "host/content/type_registry.h"
 #include "host/core/mathf.h"
 #include "host/render/material.h"
 #include "host/scene/transform.h"
 #include "host/scene/world.h"
-#include "content/struct_reader.h"
 
 namespace host {
 

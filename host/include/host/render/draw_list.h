@@ -130,13 +130,18 @@ class DrawListBuilder {
     Mesh* mesh = nullptr;
     Material* material = nullptr;
     std::vector<Matrix4x4> models;
+    std::uint64_t generation = 0;  // the frame (BatchSet::generation) it was last used in
   };
-  // Batches keyed by what they draw, in first-seen order; cleared every frame but keeping their
-  // storage.
+  // Batches keyed by what they draw. Keys and their storage stay from frame to frame, so a frame
+  // that draws what the last one drew allocates nothing; `order` is this frame's batches in
+  // first-seen order (the submission order).
   struct BatchSet {
-    std::unordered_map<BatchKey, std::size_t, BatchKeyHash> index;
-    std::vector<Batch> batches;
-    std::size_t used = 0;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::unordered_map<BatchKey, std::size_t, BatchKeyHash> index;  // key → slot
+    std::vector<Batch> slots;
+    std::vector<std::size_t> order;
+    std::uint64_t generation = 0;
+    std::size_t last = kNone;  // the slot Get returned last
     void Reset();
     Batch& Get(const BatchKey& key, Mesh* mesh, Material* material);
   };

@@ -42,7 +42,7 @@ class DrawOnDemand final : public host::AppModule {
  public:
   DrawOnDemand(host::RenderModule*& render, const bool& enabled) : render_(render), enabled_(enabled) {}
   host::Status Attach(host::World& world, host::Platform& /*platform*/, const host::AppOptions& /*options*/) override {
-    if (enabled_ && render_ != nullptr && render_->renderer() != nullptr) world.RemoveSystem(render_->renderer());
+    if (enabled_ && render_ != nullptr) render_->LeaveFrameLoop(world);
     return host::Status::Ok();
   }
 

@@ -4,10 +4,16 @@
 // (glFinish), so the figure includes the software rasteriser's work when run on llvmpipe.
 //
 //   LIBGL_ALWAYS_SOFTWARE=1 build/release/bench/render/render_bench --benchmark_min_time=2
+//
+// The draw list alone (no GL context): building the demo's list, and a headless world step with
+// and without the DrawListSystem, with the heap allocations each build makes.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "demo_components.h"
 #include "host/anim/anim_types.h"
@@ -15,14 +21,43 @@
 #include "host/content/content_loader.h"
 #include "host/render/camera.h"
 #include "host/render/camera_brain.h"
+#include "host/render/draw_list.h"
+#include "host/render/draw_list_system.h"
 #include "host/render/render_scene.h"
 #include "host/render/render_types.h"
 #include "host/scene/world.h"
 #include "host/ui/ui_module.h"
 #include "host_backends/gles_renderer.h"
+#include "host_backends/headless_platform.h"
 #include "host_backends/sdl_platform.h"
 
 namespace {
+
+// Every heap allocation of the process, counted so a benchmark can report those of its loop.
+std::atomic<std::uint64_t> gAllocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t /*size*/) noexcept { std::free(p); }
+
+namespace {
+
+void RegisterTypesOnce() {
+  static const bool registered = [] {
+    host::RegisterRenderTypes();
+    host::RegisterAnimTypes();
+    host::RegisterUiTypes();
+    demo::RegisterDemoComponents();
+    return true;
+  }();
+  (void)registered;
+}
 
 struct DemoScene {
   std::unique_ptr<host::SdlPlatform> platform;
@@ -34,10 +69,7 @@ struct DemoScene {
   bool ok = false;
 
   DemoScene() {
-    host::RegisterRenderTypes();
-    host::RegisterAnimTypes();
-    host::RegisterUiTypes();
-    demo::RegisterDemoComponents();
+    RegisterTypesOnce();
     host::SdlWindowOptions o;
     o.offscreen = true;
     o.width = 720;
@@ -139,6 +171,80 @@ void BM_DemoStepWithoutRenderer(benchmark::State& state) {
   d.world->AddSystem(d.renderer.get());
 }
 BENCHMARK(BM_DemoStepWithoutRenderer)->Unit(benchmark::kMillisecond);
+
+// The demo scene in a world without a GL context, as a headless run has it.
+struct HeadlessDemo {
+  host::HeadlessPlatform platform;
+  host::RenderScene scene;
+  std::unique_ptr<host::World> world;
+  std::unique_ptr<host::ContentLoader> loader;
+  std::unique_ptr<host::UiModule> ui;
+  std::unique_ptr<host::DrawListSystem> lists;
+  bool ok = false;
+
+  HeadlessDemo() {
+    RegisterTypesOnce();
+    world = std::make_unique<host::World>();
+    world->SetService<host::RenderScene>(&scene);
+    ui = std::make_unique<host::UiModule>();
+    if (host::Status s = ui->Attach(*world, platform, host::AppOptions{}); !s) return;
+    loader = std::make_unique<host::ContentLoader>(*world, STAMP_SOURCE_CONTENT_DIR);
+    world->SetService<host::ContentLoader>(loader.get());
+    if (auto r = loader->LoadScene("scenes/demo.scene.json"); !r) {
+      std::fprintf(stderr, "render_bench: %s\n", r.error().message.c_str());
+      return;
+    }
+    lists = std::make_unique<host::DrawListSystem>(*world, scene);
+    ok = true;
+  }
+  ~HeadlessDemo() {
+    if (world && ui) ui->Detach(*world);
+    world.reset();
+    loader.reset();
+    ui.reset();
+  }
+};
+
+HeadlessDemo& Headless() {
+  static HeadlessDemo demo;
+  return demo;
+}
+
+// Building the demo's draw list (10,000 cells, culling both frustums, particles, a line), with
+// the heap allocations per build once its buffers have grown.
+void BM_DrawListBuild(benchmark::State& state) {
+  HeadlessDemo& d = Headless();
+  if (!d.ok) {
+    state.SkipWithError("no demo scene");
+    return;
+  }
+  for (int i = 0; i < 3; ++i) d.world->Step(1.0 / 60.0);
+  host::DrawListBuilder builder;
+  for (int i = 0; i < 3; ++i) builder.Build(*d.world, d.scene);
+  const std::uint64_t before = gAllocations.load();
+  for (auto _ : state) benchmark::DoNotOptimize(&builder.Build(*d.world, d.scene));
+  const auto builds = static_cast<double>(state.iterations());
+  state.counters["allocs_per_build"] = static_cast<double>(gAllocations.load() - before) / builds;
+  const host::DrawList& l = builder.list();
+  state.counters["draw_calls"] = l.DrawCalls();
+  state.counters["triangles"] = static_cast<double>(l.Triangles());
+  state.counters["instances"] = static_cast<double>(l.instances.size());
+}
+BENCHMARK(BM_DrawListBuild)->Unit(benchmark::kMillisecond);
+
+// A headless frame of the demo with the draw list built in the render step (1) or not (0).
+void BM_HeadlessDemoStep(benchmark::State& state) {
+  HeadlessDemo& d = Headless();
+  if (!d.ok) {
+    state.SkipWithError("no demo scene");
+    return;
+  }
+  const bool withList = state.range(0) != 0;
+  if (withList) d.world->AddSystem(d.lists.get());
+  for (auto _ : state) d.world->Step(1.0 / 60.0);
+  if (withList) d.world->RemoveSystem(d.lists.get());
+}
+BENCHMARK(BM_HeadlessDemoStep)->ArgName("draw_list")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/app/screen.h"
+#include "host/app/summary.h"
 #include "host/core/log.h"
 #include "host/render/png.h"
 #include "host/render/render_scene.h"
@@ -20,14 +21,23 @@ RenderModule::~RenderModule() {
   offscreen_.reset();
 }
 
+void RenderModule::AddFigures(nlohmann::json& summary) const {
+  if (recordFigures_) summary["render"] = figures_.Summary();
+}
+
 Status RenderModule::Attach(World& world, Platform& platform, const AppOptions& options) {
   world.SetService<RenderScene>(scene_.get());
   appName_ = options.appName;
   screenshotPath_ = options.screenshot;
   screenshotAt_ = options.screenshotAt < 0 ? 0.0 : options.screenshotAt;
+  recordFigures_ = !options.summary.empty();
   auto* window = dynamic_cast<SdlPlatform*>(&platform);
   if (window == nullptr || !window->isOpen()) {
-    if (screenshotPath_.empty()) return Status::Ok();
+    if (screenshotPath_.empty()) {
+      headlessList_ = std::make_unique<DrawListSystem>(world, *scene_);
+      world.AddSystem(headlessList_.get());
+      return Status::Ok();
+    }
     SdlWindowOptions o;
     o.offscreen = true;
     o.hidden = true;
@@ -54,11 +64,20 @@ Status RenderModule::Attach(World& world, Platform& platform, const AppOptions& 
   return Status::Ok();
 }
 
+void RenderModule::LeaveFrameLoop(World& world) {
+  if (!attached_) return;
+  world.RemoveSystem(renderer_.get());
+  attached_ = false;
+  headlessList_ = std::make_unique<DrawListSystem>(world, *scene_);
+  world.AddSystem(headlessList_.get());
+}
+
 void RenderModule::Detach(World& world) {
   // The services stay set: renderers and overlay sources unregister while the world tears down.
   if (attached_) world.RemoveSystem(renderer_.get());
   attached_ = false;
   if (offscreen_ != nullptr) offscreen_->Serve(nullptr);
+  if (headlessList_) world.RemoveSystem(headlessList_.get());
   if (!screenshotPath_.empty() && !screenshotTaken_) {
     Log::Error("screenshot.missed: the run ended before game time {:.3f} s; no screenshot written to {}", screenshotAt_,
                screenshotPath_);
@@ -67,6 +86,15 @@ void RenderModule::Detach(World& world) {
 }
 
 void RenderModule::AfterFrame(World& world) {
+  if (recordFigures_) {
+    // The list this frame's render step built (none when the step did not render).
+    const DrawList* list = headlessList_ ? &headlessList_->list() : attached_ ? &renderer_->drawList() : nullptr;
+    const std::uint64_t frame = world.time().frameCount();
+    if (list != nullptr && list->frame == frame && frame != recordedFrame_) {
+      figures_.Record(*list);
+      recordedFrame_ = frame;
+    }
+  }
   if (renderer_ == nullptr || screenshotPath_.empty() || screenshotTaken_) return;
   if (world.time().time() < screenshotAt_ - 1e-9) return;
   screenshotTaken_ = true;

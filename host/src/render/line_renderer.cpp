@@ -43,12 +43,14 @@ void LineRenderer::SetPositions(std::vector<Vector3> positions) { positions_ = s
 void LineRenderer::BuildStrip(const Vector3& viewerPosition, std::vector<LineVertex>& vertices,
                               std::vector<std::uint32_t>& indices) const {
   if (positions_.size() < 2) return;
-  std::vector<Vector3> pts;
-  pts.reserve(positions_.size() + 1);
+  // Scratch kept between calls: the draw list builds every line every frame without allocating.
+  static thread_local std::vector<Vector3> pts;
+  static thread_local std::vector<float> along;
+  pts.clear();
   for (const Vector3& p : positions_) pts.push_back(useWorldSpace ? p : transform().TransformPoint(p));
   if (loop) pts.push_back(pts.front());
   // Distance along the line at each point, for widths, colours and texture u.
-  std::vector<float> along(pts.size(), 0.0f);
+  along.assign(pts.size(), 0.0f);
   for (std::size_t i = 1; i < pts.size(); ++i) along[i] = along[i - 1] + Vector3::Distance(pts[i - 1], pts[i]);
   const float total = along.back() > 0.0f ? along.back() : 1.0f;
   const auto base = static_cast<std::uint32_t>(vertices.size());

@@ -12,14 +12,10 @@
 #include "host/core/log.h"
 #include "host/core/mathf.h"
 #include "host/core/matrix4x4.h"
-#include "host/render/camera.h"
-#include "host/render/light.h"
+#include "host/render/draw_list.h"
 #include "host/render/line_renderer.h"
 #include "host/render/material.h"
 #include "host/render/mesh.h"
-#include "host/render/mesh_filter.h"
-#include "host/render/mesh_renderer.h"
-#include "host/render/particle_system.h"
 #include "host/render/render_scene.h"
 #include "host/render/texture.h"
 #include "shaders.h"
@@ -86,41 +82,6 @@ struct Program {
   }
 };
 
-// Left-handed orthographic projection (view looks down +z): the box maps to [-1, 1]^3.
-Matrix4x4 Ortho(float halfWidth, float halfHeight, float zNear, float zFar) {
-  Matrix4x4 m = Matrix4x4::Zero();
-  m.at(0, 0) = 1.0f / halfWidth;
-  m.at(1, 1) = 1.0f / halfHeight;
-  m.at(2, 2) = 2.0f / (zFar - zNear);
-  m.at(2, 3) = -(zFar + zNear) / (zFar - zNear);
-  m.at(3, 3) = 1.0f;
-  return m;
-}
-
-// The six planes (a, b, c, d with a*x + b*y + c*z + d >= 0 inside) of a view-projection.
-struct Frustum {
-  Vector4 planes[6];
-  explicit Frustum(const Matrix4x4& vp) {
-    const Vector4 r0 = vp.GetRow(0), r1 = vp.GetRow(1), r2 = vp.GetRow(2), r3 = vp.GetRow(3);
-    planes[0] = r3 + r0;
-    planes[1] = r3 - r0;
-    planes[2] = r3 + r1;
-    planes[3] = r3 - r1;
-    planes[4] = r3 + r2;
-    planes[5] = r3 - r2;
-    for (Vector4& p : planes) {
-      const float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-      if (len > 0.0f) p = p / len;
-    }
-  }
-  bool SphereVisible(const Vector3& c, float r) const {
-    for (const Vector4& p : planes) {
-      if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
-    }
-    return true;
-  }
-};
-
 struct GpuMesh {
   Ref<Mesh> source;
   std::uint64_t version = 0;
@@ -138,71 +99,10 @@ struct GpuTexture {
   GLuint id = 0;
 };
 
-struct BatchKey {
-  const Mesh* mesh;
-  int subMesh;
-  const Material* material;
-  bool receiveShadows;
-  bool operator==(const BatchKey&) const = default;
-};
-struct BatchKeyHash {
-  std::size_t operator()(const BatchKey& k) const {
-    std::size_t h = std::hash<const void*>()(k.mesh);
-    h = h * 31 + std::hash<const void*>()(k.material);
-    h = h * 31 + static_cast<std::size_t>(k.subMesh) * 2 + (k.receiveShadows ? 1 : 0);
-    return h;
-  }
-};
-struct Batch {
-  BatchKey key{};
-  Mesh* mesh = nullptr;
-  Material* material = nullptr;
-  std::vector<Matrix4x4> models;
-  std::size_t firstInstance = 0;  // its first matrix in instanceVbo, set by UploadInstances
-};
-
-// Batches keyed by what they draw; cleared every frame but keeping their storage.
-struct BatchSet {
-  std::unordered_map<BatchKey, std::size_t, BatchKeyHash> index;
-  std::vector<Batch> batches;
-  std::size_t used = 0;
-  void Reset() {
-    index.clear();
-    for (std::size_t i = 0; i < used; ++i) batches[i].models.clear();
-    used = 0;
-  }
-  Batch& Get(const BatchKey& key, Mesh* mesh, Material* material) {
-    auto [it, added] = index.emplace(key, used);
-    if (added) {
-      if (used == batches.size()) batches.emplace_back();
-      Batch& b = batches[used++];
-      b.key = key;
-      b.mesh = mesh;
-      b.material = material;
-    }
-    return batches[it->second];
-  }
-};
-
-struct Transparent {
-  float distance;
-  Mesh* mesh;
-  int subMesh;
-  Material* material;
-  Matrix4x4 model;
-};
-
 struct OverlayEntry {
   OverlaySource* source;
   int order;
   std::uint64_t seq;
-};
-
-// One draw of the line and particle pass: a range of the frame's dynamic index buffer.
-struct DynamicDraw {
-  const Material* material;
-  const Texture* fallbackTexture;
-  std::size_t first, count;
 };
 
 // A vertex array over a vertex and an index buffer that are refilled every frame. V holds
@@ -264,21 +164,14 @@ struct GlesRenderer::Impl {
   std::shared_ptr<Texture> particleTexture;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
-  BatchSet mainBatches, shadowBatches;
-  std::vector<Transparent> transparent;
-  std::vector<float> instanceData;
+  DrawListBuilder drawList;  // what the frame draws; this renderer only submits it
   std::vector<OverlayEntry> overlaySources;
   // Per-frame scratch, kept so a frame reuses last frame's capacity.
-  std::vector<ParticleSystem*> particleSystems;
-  std::vector<LineVertex> dynamicVertices;
-  std::vector<std::uint32_t> dynamicIndices;
-  std::vector<DynamicDraw> dynamicDraws;
   std::vector<OverlayEntry> overlayWalk;  // overlaySources may change while sources build
   std::uint64_t overlaySeq = 0;
   OverlayDrawList overlayList;
   std::uint64_t frame = 0;
   bool reportedGlError = false;
-  float currentShadowStrength = 0.0f;  // of this frame's light; 0 without shadows
 
   Impl(World& w, RenderScene& s) : world(w), scene(s) {}
 
@@ -437,53 +330,43 @@ struct GlesRenderer::Impl {
     }
   }
 
-  // Uploads every batch's matrices into instanceVbo and notes where each batch's matrices begin.
-  void UploadInstances(BatchSet& set) {
-    instanceData.clear();
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < set.used; ++i) {
-      Batch& b = set.batches[i];
-      b.firstInstance = count;
-      for (const Matrix4x4& m : b.models) instanceData.insert(instanceData.end(), m.m, m.m + 16);
-      count += b.models.size();
-    }
+  // Uploads every pass's model matrices (DrawList::instances) into instanceVbo.
+  void UploadInstances(const DrawList& list) const {
+    const auto bytes = static_cast<GLsizeiptr>(list.instances.size() * sizeof(Matrix4x4));
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)), nullptr,
-                 GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
-                    instanceData.data());
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, list.instances.data());
   }
 
-  void DrawBatches(BatchSet& set, Program& p, bool instancing, bool materials, RenderStats& stats, int& drawCounter) {
-    if (instancing) UploadInstances(set);
-    for (std::size_t i = 0; i < set.used; ++i) {
-      Batch& b = set.batches[i];
-      GpuMesh* g = Upload(*b.mesh);
-      if (g == nullptr || b.key.subMesh >= static_cast<int>(g->subMeshes.size())) continue;
-      const auto range = g->subMeshes[static_cast<std::size_t>(b.key.subMesh)];
+  void DrawBatches(const DrawList& list, const std::vector<MeshDraw>& draws, Program& p, bool instancing,
+                   bool materials, RenderStats& stats, int& drawCounter) {
+    for (const MeshDraw& d : draws) {
+      GpuMesh* g = Upload(*d.mesh);
+      if (g == nullptr || d.subMesh >= static_cast<int>(g->subMeshes.size())) continue;
+      const auto range = g->subMeshes[static_cast<std::size_t>(d.subMesh)];
       if (range.count == 0) continue;
       if (materials) {
-        SetMaterial(p, *b.material);
-        glUniform1i(p.U("uLit"), b.material->lit ? 1 : 0);
+        SetMaterial(p, *d.material);
+        glUniform1i(p.U("uLit"), d.material->lit ? 1 : 0);
       }
-      if (materials && !b.key.receiveShadows) glUniform1f(p.U("uShadowStrength"), 0.0f);
+      if (materials && !d.receiveShadows) glUniform1f(p.U("uShadowStrength"), 0.0f);
       glBindVertexArray(g->vao);
       const void* offset = reinterpret_cast<const void*>(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t));
       if (instancing) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        BindInstances(b.firstInstance);
+        BindInstances(d.firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset,
-                                static_cast<GLsizei>(b.models.size()));
+                                static_cast<GLsizei>(d.instanceCount));
         ++drawCounter;
-        if (b.models.size() > 1) ++stats.instancedDraws;
+        if (d.instanceCount > 1) ++stats.instancedDraws;
       } else {
-        for (const Matrix4x4& m : b.models) {
-          SetConstantModel(m);
+        for (std::size_t i = 0; i < d.instanceCount; ++i) {
+          SetConstantModel(list.instances[d.firstInstance + i]);
           glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset);
           ++drawCounter;
         }
       }
-      if (materials && !b.key.receiveShadows) glUniform1f(p.U("uShadowStrength"), currentShadowStrength);
+      if (materials && !d.receiveShadows) glUniform1f(p.U("uShadowStrength"), list.light.shadowStrength);
     }
     glBindVertexArray(0);
   }
@@ -552,19 +435,20 @@ void GlesRenderer::Render() {
   ++r.frame;
   if (r.frame % 256 == 0) r.Purge();
   r.MakeShadowMap();
-  const int width = r.world.screen().width();
-  const int height = r.world.screen().height();
-
-  // The world's main camera, else its first enabled one.
-  Camera* camera = Camera::main(r.world);
-  if (camera == nullptr && !Camera::allCameras(r.world).empty()) camera = Camera::allCameras(r.world).front();
+  const DrawList& list = r.drawList.Build(r.world, r.scene, r.shadowTexSize > 0);
+  const DrawView& view = list.view;
+  const int width = view.width;
+  const int height = view.height;
+  stats_.objectsDrawn = list.objectsDrawn;
+  stats_.objectsCulled = list.objectsCulled;
+  stats_.particlesDrawn = list.particlesDrawn;
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
-  const Color bg = camera != nullptr ? camera->backgroundColor : Color(0.1f, 0.1f, 0.1f, 1.0f);
+  const Color bg = view.clearColor;
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
   glClearDepthf(1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -572,71 +456,12 @@ void GlesRenderer::Render() {
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
 
-  if (camera != nullptr) {
-    const Matrix4x4 view = camera->ViewMatrix();
-    const Matrix4x4 proj = camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height));
-    const Matrix4x4 viewProj = proj * view;
-    const Vector3 camPos = camera->transform().position();
-    const Vector3 camFwd = camera->transform().forward();
-
-    // The light: the first enabled one of this world, or a default from above-front.
-    Light* light = Light::main(r.world);
-    const Vector3 lightDir =
-        light != nullptr ? light->transform().forward() : Quaternion::Euler(50, -30, 0) * Vector3::Forward();
-    const Color lightColor = light != nullptr ? light->color * light->intensity : Color::White();
-    const Color ambient = light != nullptr ? light->ambientColor : Color(0.35f, 0.37f, 0.42f);
-    const bool shadows =
-        light != nullptr && light->shadows != LightShadows::None && light->shadowStrength > 0.0f && r.shadowTexSize > 0;
-    const float shadowDistance = light != nullptr ? std::max(1.0f, light->shadowDistance) : 60.0f;
-    // The shadow box: centred ahead of the camera, facing along the light.
-    const Vector3 focus = camPos + camFwd * (shadowDistance * 0.45f);
-    const Vector3 eye = focus - lightDir * (shadowDistance * 1.5f);
-    const Vector3 up = std::abs(Vector3::Dot(lightDir, Vector3::Up())) > 0.99f ? Vector3::Forward() : Vector3::Up();
-    const Matrix4x4 lightView = Matrix4x4::LookAt(eye, focus, up);
-    const float half = shadowDistance * 0.6f;
-    const Matrix4x4 lightViewProj = Ortho(half, half, 0.1f, shadowDistance * 3.0f) * lightView;
-
-    // Gather.
-    r.mainBatches.Reset();
-    r.shadowBatches.Reset();
-    r.transparent.clear();
-    const Frustum viewFrustum(viewProj);
-    const Frustum lightFrustum(lightViewProj);
-    for (MeshRenderer* mr : r.scene.meshRenderers()) {
-      MeshFilter* f = mr->filter();
-      Mesh* mesh = f != nullptr ? f->sharedMesh() : nullptr;
-      const auto& mats = mr->sharedMaterials();
-      if (mesh == nullptr || mats.empty() || mesh->subMeshCount() == 0) continue;
-      const Matrix4x4& model = mr->transform().localToWorldMatrix();
-      const Bounds& b = mesh->bounds();
-      const Vector3 center = model.MultiplyPoint3x4(b.center);
-      const float scale = std::max({Vector3(model.m[0], model.m[1], model.m[2]).Magnitude(),
-                                    Vector3(model.m[4], model.m[5], model.m[6]).Magnitude(),
-                                    Vector3(model.m[8], model.m[9], model.m[10]).Magnitude()});
-      const float radius = b.extents.Magnitude() * scale;
-      const bool inView = viewFrustum.SphereVisible(center, radius);
-      const bool castsHere = shadows && mr->castShadows && lightFrustum.SphereVisible(center, radius);
-      if (inView) {
-        ++stats_.objectsDrawn;
-      } else {
-        ++stats_.objectsCulled;
-      }
-      if (!inView && !castsHere) continue;
-      for (int s = 0; s < mesh->subMeshCount(); ++s) {
-        Material* m = mats[std::min(static_cast<std::size_t>(s), mats.size() - 1)].get();
-        if (m == nullptr) continue;
-        if (m->transparent) {
-          if (inView) r.transparent.push_back({Vector3::Dot(center - camPos, camFwd), mesh, s, m, model});
-          continue;
-        }
-        if (inView) r.mainBatches.Get({mesh, s, m, mr->receiveShadows}, mesh, m).models.push_back(model);
-        if (castsHere) r.shadowBatches.Get({mesh, s, nullptr, false}, mesh, nullptr).models.push_back(model);
-      }
-    }
+  if (view.hasCamera) {
+    const DrawLight& light = list.light;
+    if (instancing_) r.UploadInstances(list);
 
     // 1. Shadow pass.
-    r.currentShadowStrength = 0.0f;
-    if (shadows) {
+    if (light.shadows) {
       glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
       glViewport(0, 0, r.shadowTexSize, r.shadowTexSize);
       glClear(GL_DEPTH_BUFFER_BIT);
@@ -646,12 +471,11 @@ void GlesRenderer::Render() {
       glEnable(GL_POLYGON_OFFSET_FILL);
       glPolygonOffset(1.5f, 2.0f);
       glUseProgram(r.depth.id);
-      glUniformMatrix4fv(r.depth.U("uViewProj"), 1, GL_FALSE, lightViewProj.m);
-      r.DrawBatches(r.shadowBatches, r.depth, instancing_, false, stats_, stats_.shadowDrawCalls);
+      glUniformMatrix4fv(r.depth.U("uViewProj"), 1, GL_FALSE, light.shadowViewProjection.m);
+      r.DrawBatches(list, list.shadowDraws, r.depth, instancing_, false, stats_, stats_.shadowDrawCalls);
       glDisable(GL_POLYGON_OFFSET_FILL);
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       glViewport(0, 0, width, height);
-      r.currentShadowStrength = light->shadowStrength;
     }
 
     // 2. Opaque pass.
@@ -661,88 +485,51 @@ void GlesRenderer::Render() {
     glDisable(GL_BLEND);
     Program& lit = r.lit;
     glUseProgram(lit.id);
-    glUniformMatrix4fv(lit.U("uViewProj"), 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(lit.U("uViewProj"), 1, GL_FALSE, view.viewProjection.m);
     // Shadow-map coordinates in 0..1 are computed in the shader from clip space.
-    glUniformMatrix4fv(lit.U("uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
-    glUniform3f(lit.U("uLightDirection"), lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(lit.U("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
-    glUniform3f(lit.U("uAmbient"), ambient.r, ambient.g, ambient.b);
-    glUniform1f(lit.U("uShadowStrength"), r.currentShadowStrength);
+    glUniformMatrix4fv(lit.U("uLightViewProj"), 1, GL_FALSE, light.shadowViewProjection.m);
+    glUniform3f(lit.U("uLightDirection"), light.direction.x, light.direction.y, light.direction.z);
+    glUniform3f(lit.U("uLightColor"), light.color.r, light.color.g, light.color.b);
+    glUniform3f(lit.U("uAmbient"), light.ambient.r, light.ambient.g, light.ambient.b);
+    glUniform1f(lit.U("uShadowStrength"), light.shadowStrength);
     glUniform1f(lit.U("uShadowTexel"), 1.0f / static_cast<float>(std::max(1, r.shadowTexSize)));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, r.shadowTex);
     glUniform1i(lit.U("uShadowMap"), 1);
-    r.DrawBatches(r.mainBatches, lit, instancing_, true, stats_, stats_.drawCalls);
+    r.DrawBatches(list, list.opaqueDraws, lit, instancing_, true, stats_, stats_.drawCalls);
 
-    // 3. Transparent meshes, back to front, without depth writes.
-    std::sort(r.transparent.begin(), r.transparent.end(),
-              [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+    // 3. Transparent meshes, back to front (sorted in the list), without depth writes.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Transparent& t : r.transparent) {
+    for (const MeshDraw& t : list.transparentDraws) {
       GpuMesh* g = r.Upload(*t.mesh);
       if (g == nullptr || t.subMesh >= static_cast<int>(g->subMeshes.size())) continue;
       const auto range = g->subMeshes[static_cast<std::size_t>(t.subMesh)];
       r.SetMaterial(lit, *t.material);
       glUniform1i(lit.U("uLit"), t.material->lit ? 1 : 0);
       glBindVertexArray(g->vao);
-      Impl::SetConstantModel(t.model);
+      Impl::SetConstantModel(list.instances[t.firstInstance]);
       glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
                      reinterpret_cast<const void*>(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t)));
       ++stats_.drawCalls;
     }
     glBindVertexArray(0);
 
-    // Lines and particles: coloured, unlit strips and quads.
-    std::vector<LineVertex>& dv = r.dynamicVertices;
-    std::vector<std::uint32_t>& di = r.dynamicIndices;
-    std::vector<DynamicDraw>& draws = r.dynamicDraws;
-    dv.clear();
-    di.clear();
-    draws.clear();
-    for (LineRenderer* line : r.scene.lineRenderers()) {
-      const std::size_t first = di.size();
-      line->BuildStrip(camPos, dv, di);  // appends, its indices already offset into dv
-      if (di.size() == first) continue;
-      draws.push_back({line->sharedMaterial(), nullptr, first, di.size() - first});
-    }
-    const Vector3 camRight = camera->transform().right();
-    const Vector3 camUp = camera->transform().up();
-    ParticleSystem::Enabled(r.world, r.particleSystems);
-    for (ParticleSystem* ps : r.particleSystems) {
-      if (ps->particles().empty()) continue;
-      const std::size_t first = di.size();
-      for (const Particle& p : ps->particles()) {
-        const Vector3 c = ps->WorldPosition(p);
-        const Vector3 rr = camRight * (p.size * 0.5f);
-        const Vector3 uu = camUp * (p.size * 0.5f);
-        const Color32 col(p.color);
-        const auto base = static_cast<std::uint32_t>(dv.size());
-        dv.push_back({c - rr - uu, {0, 0}, col});
-        dv.push_back({c - rr + uu, {0, 1}, col});
-        dv.push_back({c + rr + uu, {1, 1}, col});
-        dv.push_back({c + rr - uu, {1, 0}, col});
-        di.insert(di.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-        ++stats_.particlesDrawn;
-      }
-      const Material* m = ps->material.get();
-      draws.push_back(
-          {m, m == nullptr || m->baseMap == nullptr ? r.particleTexture.get() : nullptr, first, di.size() - first});
-    }
-    if (!draws.empty()) {
-      r.dynamicBuffers.Upload(dv, di);
+    // Lines and particles: coloured, unlit strips and quads, expanded in the list.
+    if (!list.streamDraws.empty()) {
+      r.dynamicBuffers.Upload(list.streamVertices, list.streamIndices);
       Program& u = r.unlit;
       glUseProgram(u.id);
-      glUniformMatrix4fv(u.U("uViewProj"), 1, GL_FALSE, viewProj.m);
-      for (const DynamicDraw& d : draws) {
+      glUniformMatrix4fv(u.U("uViewProj"), 1, GL_FALSE, view.viewProjection.m);
+      for (const StreamDraw& d : list.streamDraws) {
         static const Material kDefault;
         const Material& m = d.material != nullptr ? *d.material : kDefault;
         r.SetMaterial(u, m);
         glDisable(GL_CULL_FACE);
-        if (d.fallbackTexture != nullptr) glBindTexture(GL_TEXTURE_2D, r.TextureId(d.fallbackTexture));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(d.first * sizeof(std::uint32_t)));
+        if (d.particleSpot) glBindTexture(GL_TEXTURE_2D, r.TextureId(r.particleTexture.get()));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(d.firstIndex * sizeof(std::uint32_t)));
         ++stats_.drawCalls;
       }
       glBindVertexArray(0);
@@ -788,6 +575,8 @@ void GlesRenderer::Render() {
     Log::Error("render.gl: GL error 0x{:x} during a frame (reported once)", e);
   }
 }
+
+const DrawList& GlesRenderer::drawList() const { return impl_->drawList.list(); }
 
 void GlesRenderer::Finish() const { glFinish(); }
 

@@ -1,11 +1,13 @@
 #pragma once
 // GlesRenderer: the forward renderer on OpenGL ES 3.0 (the same `#version 300 es` shaders on
-// desktop Mesa and on Android). One frame, in Render():
-//   1. shadow pass: opaque shadow casters into a depth map seen from the directional light
-//   2. opaque pass: mesh renderers grouped by (mesh, submesh, material), one instanced draw per
-//      group, culled against the camera's frustum; then opaque lines
-//   3. transparent pass: transparent meshes back to front, lines, particles (camera-facing quads)
+// desktop Mesa and on Android). Each Render() builds the frame's DrawList (host/render/draw_list.h:
+// what to draw, culled, batched, sorted, with lines and particles expanded) and submits it:
+//   1. shadow pass: the list's shadow draws into a depth map seen from the directional light
+//   2. opaque pass: one instanced draw per opaque group (or one draw per instance without
+//      instancing)
+//   3. transparent pass: transparent meshes back to front, then lines and particles
 //   4. overlay pass: the OverlayHost's sources in order, in screen pixels
+// This file owns buffers, textures, shaders and GL state only.
 // The GL context must be current on the calling thread from Initialize() to destruction. This
 // header carries no GL types, so tests and tools include it freely.
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "host/core/result.h"
+#include "host/render/draw_list.h"
 #include "host/render/overlay.h"
 #include "host/scene/world.h"
 
@@ -48,6 +51,8 @@ class GlesRenderer final : public WorldSystem, public OverlayHost {
 
   void Render() override;
   const RenderStats& stats() const { return stats_; }
+  // The draw list of the last Render().
+  const DrawList& drawList() const;
   // Waits until the GPU has finished every command so far (benchmarks, tests).
   void Finish() const;
 

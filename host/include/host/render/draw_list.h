@@ -1,0 +1,166 @@
+#pragma once
+// DrawList: what one frame draws of the 3D scene, decided without a graphics API: the view
+// (camera matrices, viewport, clear colour), the light with its fitted shadow box, and the draws
+// of each pass in submission order, with per-instance model matrices and the expanded line and
+// particle geometry in buffers that keep their capacity from frame to frame.
+//
+// DrawListBuilder makes it from the world's RenderScene and cameras. A backend uploads and
+// submits the list; headless runs build it too (DrawListSystem), so draw counts are the same
+// figures with and without a GPU. The list points at meshes and materials the scene owns: it is
+// valid until the frame's deferred destructions run (the end of World::Step) and until the next
+// Build.
+//
+// Passes, in the order a backend submits them:
+//   1. shadow: opaque shadow casters in the light's box (only when `light.shadows`)
+//   2. opaque: groups of (mesh, submesh, material, receiveShadows), one instanced draw each
+//   3. transparent: one draw per transparent submesh, back to front
+//   4. stream: lines, then particle systems, as unlit triangles of `streamVertices`
+// The overlay (user interface) is not part of the list: its sources build their own
+// OverlayDrawList when a backend asks (host/render/overlay.h).
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "host/core/color.h"
+#include "host/core/matrix4x4.h"
+#include "host/core/vector3.h"
+#include "host/render/line_renderer.h"
+
+namespace host {
+
+class Material;
+class Mesh;
+class ParticleSystem;
+class RenderScene;
+class World;
+
+struct DrawView {
+  bool hasCamera = false;  // false: the frame is only cleared (then the overlay)
+  int width = 0;           // viewport, pixels
+  int height = 0;
+  Color clearColor;
+  Matrix4x4 view;
+  Matrix4x4 projection;
+  Matrix4x4 viewProjection;
+  Vector3 position;  // world space
+  Vector3 forward;
+  Vector3 right;
+  Vector3 up;
+};
+
+struct DrawLight {
+  Vector3 direction;  // world space, the way the light shines
+  Color color;        // colour × intensity
+  Color ambient;
+  bool shadows = false;            // the shadow pass runs
+  float shadowStrength = 0.0f;     // 0..1 for receivers; 0 without shadows
+  Matrix4x4 shadowViewProjection;  // world to the shadow map's clip space
+};
+
+// One instanced draw of a mesh's submesh (a single instance for transparent draws).
+struct MeshDraw {
+  Mesh* mesh = nullptr;
+  int subMesh = 0;
+  Material* material = nullptr;  // null in the shadow pass
+  bool receiveShadows = true;
+  std::uint32_t indexCount = 0;   // of the submesh, > 0
+  std::size_t firstInstance = 0;  // in DrawList::instances
+  std::size_t instanceCount = 0;  // > 0
+};
+
+// One draw of the stream pass: a range of DrawList::streamIndices.
+struct StreamDraw {
+  const Material* material = nullptr;  // null: the default unlit material
+  bool particleSpot = false;           // textureless particles: the backend's soft round spot
+  std::size_t firstIndex = 0;
+  std::size_t indexCount = 0;
+};
+
+struct DrawList {
+  std::uint64_t frame = 0;  // Time::frameCount() of the world when built
+  DrawView view;
+  DrawLight light;
+  std::vector<MeshDraw> shadowDraws;
+  std::vector<MeshDraw> opaqueDraws;
+  std::vector<MeshDraw> transparentDraws;
+  std::vector<Matrix4x4> instances;  // model matrices (local to world), every pass's in one buffer
+  std::vector<LineVertex> streamVertices;
+  std::vector<std::uint32_t> streamIndices;  // already offset into streamVertices
+  std::vector<StreamDraw> streamDraws;
+  int objectsDrawn = 0;   // mesh renderers inside the view
+  int objectsCulled = 0;  // mesh renderers outside it (they may still cast shadows)
+  int particlesDrawn = 0;
+
+  // Draw calls as an instancing backend issues them: one per MeshDraw and StreamDraw, the
+  // shadow pass included.
+  int DrawCalls() const;
+  int ShadowDrawCalls() const { return static_cast<int>(shadowDraws.size()); }
+  // Triangles of every pass (instances counted), the shadow pass included.
+  std::int64_t Triangles() const;
+  // Empties every list, keeping the buffers' capacity.
+  void Clear();
+};
+
+class DrawListBuilder {
+ public:
+  DrawListBuilder();
+  ~DrawListBuilder();
+  DrawListBuilder(const DrawListBuilder&) = delete;
+  DrawListBuilder& operator=(const DrawListBuilder&) = delete;
+
+  // Rebuilds the list from `world`'s main camera and light and `scene`'s renderers.
+  // `shadowMap`: the backend has a shadow map to draw into (false: no shadow pass).
+  const DrawList& Build(World& world, const RenderScene& scene, bool shadowMap = true);
+  const DrawList& list() const { return list_; }
+
+ private:
+  struct BatchKey {
+    const Mesh* mesh;
+    int subMesh;
+    const Material* material;
+    bool receiveShadows;
+    bool operator==(const BatchKey&) const = default;
+  };
+  struct BatchKeyHash {
+    std::size_t operator()(const BatchKey& k) const;
+  };
+  struct Batch {
+    BatchKey key{};
+    Mesh* mesh = nullptr;
+    Material* material = nullptr;
+    std::vector<Matrix4x4> models;
+    std::uint64_t generation = 0;  // the frame (BatchSet::generation) it was last used in
+  };
+  // Batches keyed by what they draw. Keys and their storage stay from frame to frame, so a frame
+  // that draws what the last one drew allocates nothing; `order` is this frame's batches in
+  // first-seen order (the submission order).
+  struct BatchSet {
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::unordered_map<BatchKey, std::size_t, BatchKeyHash> index;  // key → slot
+    std::vector<Batch> slots;
+    std::vector<std::size_t> order;
+    std::uint64_t generation = 0;
+    std::size_t last = kNone;  // the slot Get returned last
+    void Reset();
+    Batch& Get(const BatchKey& key, Mesh* mesh, Material* material);
+  };
+  struct Transparent {
+    float distance;  // along the camera's forward axis
+    Mesh* mesh;
+    int subMesh;
+    Material* material;
+    Matrix4x4 model;
+  };
+
+  void Gather(World& world, const RenderScene& scene);
+  void Flatten(const BatchSet& set, std::vector<MeshDraw>& out);
+
+  DrawList list_;
+  BatchSet mainBatches_;
+  BatchSet shadowBatches_;
+  std::vector<Transparent> transparent_;
+  std::vector<ParticleSystem*> particleSystems_;
+};
+
+}  // namespace host

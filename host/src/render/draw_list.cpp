@@ -1,0 +1,291 @@
+#include "host/render/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/app/screen.h"
+#include "host/core/mathf.h"
+#include "host/core/quaternion.h"
+#include "host/render/camera.h"
+#include "host/render/light.h"
+#include "host/render/material.h"
+#include "host/render/mesh.h"
+#include "host/render/mesh_filter.h"
+#include "host/render/mesh_renderer.h"
+#include "host/render/particle_system.h"
+#include "host/render/render_scene.h"
+#include "host/scene/world.h"
+
+namespace host {
+namespace {
+
+// What the frame is drawn from beyond the RenderScene: the world's main camera, main light and
+// screen size, read here only.
+struct FrameInputs {
+  Camera* camera = nullptr;
+  Light* light = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
+FrameInputs ReadFrameInputs(const World& world) {
+  FrameInputs in;
+  in.width = world.screen().width();
+  in.height = world.screen().height();
+  // The main camera, else the first enabled one.
+  in.camera = Camera::main(world);
+  if (in.camera == nullptr && !Camera::allCameras(world).empty()) in.camera = Camera::allCameras(world).front();
+  in.light = Light::main(world);
+  return in;
+}
+
+// Left-handed orthographic projection (view looks down +z): the box maps to [-1, 1]^3.
+Matrix4x4 Ortho(float halfWidth, float halfHeight, float zNear, float zFar) {
+  Matrix4x4 m = Matrix4x4::Zero();
+  m.at(0, 0) = 1.0f / halfWidth;
+  m.at(1, 1) = 1.0f / halfHeight;
+  m.at(2, 2) = 2.0f / (zFar - zNear);
+  m.at(2, 3) = -(zFar + zNear) / (zFar - zNear);
+  m.at(3, 3) = 1.0f;
+  return m;
+}
+
+// The six planes (a, b, c, d with a*x + b*y + c*z + d >= 0 inside) of a view-projection.
+struct Frustum {
+  Vector4 planes[6];
+  explicit Frustum(const Matrix4x4& vp) {
+    const Vector4 r0 = vp.GetRow(0), r1 = vp.GetRow(1), r2 = vp.GetRow(2), r3 = vp.GetRow(3);
+    planes[0] = r3 + r0;
+    planes[1] = r3 - r0;
+    planes[2] = r3 + r1;
+    planes[3] = r3 - r1;
+    planes[4] = r3 + r2;
+    planes[5] = r3 - r2;
+    for (Vector4& p : planes) {
+      const float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+      if (len > 0.0f) p = p / len;
+    }
+  }
+  bool SphereVisible(const Vector3& c, float r) const {
+    for (const Vector4& p : planes) {
+      if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+int DrawList::DrawCalls() const {
+  return static_cast<int>(shadowDraws.size() + opaqueDraws.size() + transparentDraws.size() + streamDraws.size());
+}
+
+std::int64_t DrawList::Triangles() const {
+  std::int64_t n = 0;
+  for (const auto* pass : {&shadowDraws, &opaqueDraws, &transparentDraws}) {
+    for (const MeshDraw& d : *pass)
+      n += static_cast<std::int64_t>(d.indexCount / 3) * static_cast<std::int64_t>(d.instanceCount);
+  }
+  for (const StreamDraw& d : streamDraws) n += static_cast<std::int64_t>(d.indexCount / 3);
+  return n;
+}
+
+void DrawList::Clear() {
+  view = {};
+  light = {};
+  shadowDraws.clear();
+  opaqueDraws.clear();
+  transparentDraws.clear();
+  instances.clear();
+  streamVertices.clear();
+  streamIndices.clear();
+  streamDraws.clear();
+  objectsDrawn = 0;
+  objectsCulled = 0;
+  particlesDrawn = 0;
+}
+
+std::size_t DrawListBuilder::BatchKeyHash::operator()(const BatchKey& k) const {
+  std::size_t h = std::hash<const void*>()(k.mesh);
+  h = h * 31 + std::hash<const void*>()(k.material);
+  h = h * 31 + static_cast<std::size_t>(k.subMesh) * 2 + (k.receiveShadows ? 1 : 0);
+  return h;
+}
+
+void DrawListBuilder::BatchSet::Reset() {
+  // Keys of meshes and materials that no longer draw pile up: forget them all once they outnumber
+  // the live ones (a scene change), rather than per frame.
+  if (index.size() > 2 * order.size() + 64) {
+    index.clear();
+    slots.clear();
+  }
+  order.clear();
+  ++generation;
+  last = kNone;
+}
+
+DrawListBuilder::Batch& DrawListBuilder::BatchSet::Get(const BatchKey& key, Mesh* mesh, Material* material) {
+  // Neighbouring renderers are mostly copies of one template (floor cells): try the last batch first.
+  if (last != kNone && slots[last].key == key) return slots[last];
+  std::size_t slot = 0;
+  if (auto it = index.find(key); it != index.end()) {
+    slot = it->second;
+  } else {
+    slot = slots.size();
+    slots.emplace_back().key = key;
+    index.emplace(key, slot);
+  }
+  Batch& b = slots[slot];
+  if (b.generation != generation) {
+    // First use this frame. The pointers are set again: a key may outlive its objects and come
+    // back with new ones at the same addresses.
+    b.generation = generation;
+    b.mesh = mesh;
+    b.material = material;
+    b.models.clear();
+    order.push_back(slot);
+  }
+  last = slot;
+  return b;
+}
+
+DrawListBuilder::DrawListBuilder() = default;
+DrawListBuilder::~DrawListBuilder() = default;
+
+const DrawList& DrawListBuilder::Build(World& world, const RenderScene& scene, bool shadowMap) {
+  DrawList& l = list_;
+  l.Clear();
+  l.frame = world.time().frameCount();
+  const FrameInputs in = ReadFrameInputs(world);
+  DrawView& v = l.view;
+  v.width = in.width;
+  v.height = in.height;
+  Camera* camera = in.camera;
+  v.clearColor = camera != nullptr ? camera->backgroundColor : Color(0.1f, 0.1f, 0.1f, 1.0f);
+  if (camera == nullptr) return l;
+  v.hasCamera = true;
+  v.view = camera->ViewMatrix();
+  v.projection = camera->ProjectionMatrix(static_cast<float>(in.width) / static_cast<float>(in.height));
+  v.viewProjection = v.projection * v.view;
+  v.position = camera->transform().position();
+  v.forward = camera->transform().forward();
+  v.right = camera->transform().right();
+  v.up = camera->transform().up();
+
+  // The light: the first enabled one of this world, or a default from above-front.
+  const Light* light = in.light;
+  DrawLight& lt = l.light;
+  lt.direction = light != nullptr ? light->transform().forward() : Quaternion::Euler(50, -30, 0) * Vector3::Forward();
+  lt.color = light != nullptr ? light->color * light->intensity : Color::White();
+  lt.ambient = light != nullptr ? light->ambientColor : Color(0.35f, 0.37f, 0.42f);
+  lt.shadows = light != nullptr && light->shadows != LightShadows::None && light->shadowStrength > 0.0f && shadowMap;
+  lt.shadowStrength = lt.shadows ? light->shadowStrength : 0.0f;
+  const float shadowDistance = light != nullptr ? std::max(1.0f, light->shadowDistance) : 60.0f;
+  // The shadow box: centred ahead of the camera, facing along the light.
+  const Vector3 focus = v.position + v.forward * (shadowDistance * 0.45f);
+  const Vector3 eye = focus - lt.direction * (shadowDistance * 1.5f);
+  const Vector3 up = std::abs(Vector3::Dot(lt.direction, Vector3::Up())) > 0.99f ? Vector3::Forward() : Vector3::Up();
+  const Matrix4x4 lightView = Matrix4x4::LookAt(eye, focus, up);
+  const float half = shadowDistance * 0.6f;
+  lt.shadowViewProjection = Ortho(half, half, 0.1f, shadowDistance * 3.0f) * lightView;
+
+  Gather(world, scene);
+  return l;
+}
+
+void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
+  DrawList& l = list_;
+  const DrawView& v = l.view;
+  const bool shadows = l.light.shadows;
+  mainBatches_.Reset();
+  shadowBatches_.Reset();
+  transparent_.clear();
+  const Frustum viewFrustum(v.viewProjection);
+  const Frustum lightFrustum(l.light.shadowViewProjection);
+  for (MeshRenderer* mr : scene.meshRenderers()) {
+    MeshFilter* f = mr->filter();
+    Mesh* mesh = f != nullptr ? f->sharedMesh() : nullptr;
+    const auto& mats = mr->sharedMaterials();
+    if (mesh == nullptr || mats.empty() || mesh->subMeshCount() == 0) continue;
+    const Matrix4x4& model = mr->transform().localToWorldMatrix();
+    const Bounds& b = mesh->bounds();
+    const Vector3 center = model.MultiplyPoint3x4(b.center);
+    const float scale = std::max({Vector3(model.m[0], model.m[1], model.m[2]).Magnitude(),
+                                  Vector3(model.m[4], model.m[5], model.m[6]).Magnitude(),
+                                  Vector3(model.m[8], model.m[9], model.m[10]).Magnitude()});
+    const float radius = b.extents.Magnitude() * scale;
+    const bool inView = viewFrustum.SphereVisible(center, radius);
+    const bool castsHere = shadows && mr->castShadows && lightFrustum.SphereVisible(center, radius);
+    if (inView) {
+      ++l.objectsDrawn;
+    } else {
+      ++l.objectsCulled;
+    }
+    if (!inView && !castsHere) continue;
+    for (int s = 0; s < mesh->subMeshCount(); ++s) {
+      Material* m = mats[std::min(static_cast<std::size_t>(s), mats.size() - 1)].get();
+      if (m == nullptr) continue;
+      if (m->transparent) {
+        if (inView) transparent_.push_back({Vector3::Dot(center - v.position, v.forward), mesh, s, m, model});
+        continue;
+      }
+      if (inView) mainBatches_.Get({mesh, s, m, mr->receiveShadows}, mesh, m).models.push_back(model);
+      if (castsHere) shadowBatches_.Get({mesh, s, nullptr, false}, mesh, nullptr).models.push_back(model);
+    }
+  }
+  Flatten(shadowBatches_, l.shadowDraws);
+  Flatten(mainBatches_, l.opaqueDraws);
+
+  std::sort(transparent_.begin(), transparent_.end(),
+            [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+  for (const Transparent& t : transparent_) {
+    const auto count = static_cast<std::uint32_t>(t.mesh->GetTriangles(t.subMesh).size());
+    if (count == 0) continue;
+    l.transparentDraws.push_back({t.mesh, t.subMesh, t.material, true, count, l.instances.size(), 1});
+    l.instances.push_back(t.model);
+  }
+
+  // Lines and particles: coloured, unlit strips and quads facing the camera.
+  std::vector<LineVertex>& dv = l.streamVertices;
+  std::vector<std::uint32_t>& di = l.streamIndices;
+  for (LineRenderer* line : scene.lineRenderers()) {
+    const std::size_t first = di.size();
+    line->BuildStrip(v.position, dv, di);  // appends, its indices already offset into dv
+    if (di.size() == first) continue;
+    l.streamDraws.push_back({line->sharedMaterial(), false, first, di.size() - first});
+  }
+  ParticleSystem::Enabled(world, particleSystems_);
+  for (ParticleSystem* ps : particleSystems_) {
+    if (ps->particles().empty()) continue;
+    const std::size_t first = di.size();
+    for (const Particle& p : ps->particles()) {
+      const Vector3 c = ps->WorldPosition(p);
+      const Vector3 rr = v.right * (p.size * 0.5f);
+      const Vector3 uu = v.up * (p.size * 0.5f);
+      const Color32 col(p.color);
+      const auto base = static_cast<std::uint32_t>(dv.size());
+      dv.push_back({c - rr - uu, {0, 0}, col});
+      dv.push_back({c - rr + uu, {0, 1}, col});
+      dv.push_back({c + rr + uu, {1, 1}, col});
+      dv.push_back({c + rr - uu, {1, 0}, col});
+      di.insert(di.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+      ++l.particlesDrawn;
+    }
+    const Material* m = ps->material.get();
+    l.streamDraws.push_back({m, m == nullptr || m->baseMap == nullptr, first, di.size() - first});
+  }
+}
+
+void DrawListBuilder::Flatten(const BatchSet& set, std::vector<MeshDraw>& out) {
+  for (const std::size_t slot : set.order) {
+    const Batch& b = set.slots[slot];
+    // An empty submesh draws nothing: no call for it.
+    const auto count = static_cast<std::uint32_t>(b.mesh->GetTriangles(b.key.subMesh).size());
+    if (count == 0 || b.models.empty()) continue;
+    out.push_back(
+        {b.mesh, b.key.subMesh, b.material, b.key.receiveShadows, count, list_.instances.size(), b.models.size()});
+    list_.instances.insert(list_.instances.end(), b.models.begin(), b.models.end());
+  }
+}
+
+}  // namespace host

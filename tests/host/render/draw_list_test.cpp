@@ -1,0 +1,255 @@
+// The draw list without a GL context, built by the headless DrawListSystem in the render step:
+// instanced floors of identical cells, culling, disabled renderers and destruction during a frame.
+#include "host/render/draw_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "common/recording_component.h"
+#include "common/test_world.h"
+#include "host/app/screen.h"
+#include "host/render/camera.h"
+#include "host/render/draw_list_system.h"
+#include "host/render/light.h"
+#include "host/render/material.h"
+#include "host/render/mesh.h"
+#include "host/render/mesh_filter.h"
+#include "host/render/mesh_renderer.h"
+#include "host/render/render_scene.h"
+#include "host/render/render_types.h"
+
+namespace {
+
+const bool kTypesRegistered = (host::RegisterRenderTypes(), true);
+
+using host::DrawList;
+using host::GameObject;
+using host::Material;
+using host::Mesh;
+using host::MeshRenderer;
+using host::Vector3;
+
+class DrawListTest : public ::testing::Test {
+ protected:
+  DrawListTest() : lists(w.world, scene) {
+    w.world.screen().SetSize(720, 1280);
+    w.world.SetService<host::RenderScene>(&scene);
+    w.world.AddSystem(&lists);
+    auto* cam = w.Make("Camera");
+    cam->SetTag(host::Camera::kMainCameraTag);
+    // Above and behind the origin, looking down at the floor ahead.
+    cam->transform().SetPosition({0, 12, -12});
+    cam->transform().SetEulerAngles({45, 0, 0});
+    camera = cam->AddComponent<host::Camera>();
+    auto* sun = w.Make<host::Light>("Sun");
+    sun->transform().SetEulerAngles({50, -30, 0});
+  }
+  ~DrawListTest() override {
+    w.world.RemoveSystem(&lists);
+  }
+
+  const DrawList& Frame() {
+    w.Frames(1);
+    return lists.list();
+  }
+
+  // A cell as the game's zones and the demo's floor have it: a floor plane with the cell
+  // material, and a cross of two thin boxes that cast no shadow.
+  GameObject* CellTemplate(const std::shared_ptr<Material>& floor) {
+    GameObject* cell = w.Template("Cell");
+    GameObject* f = w.Template("Floor", cell);
+    f->AddComponent<host::MeshFilter>()->mesh = plane;
+    f->AddComponent<MeshRenderer>()->SetSharedMaterial(floor);
+    for (float yaw : {45.0f, -45.0f}) {
+      GameObject* bar = w.Template("Bar", cell);
+      bar->transform().SetLocalEulerAngles({0, yaw, 0});
+      bar->transform().SetLocalScale({0.9f, 0.02f, 0.08f});
+      bar->AddComponent<host::MeshFilter>()->mesh = box;
+      auto* r = bar->AddComponent<MeshRenderer>();
+      r->SetSharedMaterial(cross);
+      r->castShadows = false;
+    }
+    return cell;
+  }
+
+  // `nx` × `nz` clones of the cell, 0.5 apart and centred ahead of the camera; every second one
+  // takes `alternate` for its floor when given.
+  void Floor(int nx, int nz, const std::shared_ptr<Material>& alternate = nullptr) {
+    GameObject* cell = CellTemplate(floorMaterial);
+    GameObject* zone = w.Make("Zone");
+    for (int z = 0; z < nz; ++z) {
+      for (int x = 0; x < nx; ++x) {
+        GameObject* c = w.world.Instantiate(*cell, &zone->transform());
+        c->transform().SetLocalPosition({0.5f * (x - 0.5f * (nx - 1)), 0, 0.5f * (z - 0.5f * (nz - 1))});
+        if (alternate && (x + z) % 2 == 1) {
+          c->transform().GetChild(0)->gameObject().GetComponent<MeshRenderer>()->SetSharedMaterial(alternate);
+        }
+      }
+    }
+  }
+
+  MeshRenderer* Box(const Vector3& at) {
+    auto* go = w.Make("Box");
+    go->transform().SetPosition(at);
+    go->AddComponent<host::MeshFilter>()->mesh = box;
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(floorMaterial);
+    return r;
+  }
+
+  static std::size_t Instances(const DrawList& l, const Mesh* mesh) {
+    std::size_t n = 0;
+    for (const auto* pass : {&l.opaqueDraws, &l.transparentDraws}) {
+      for (const host::MeshDraw& d : *pass) n += d.mesh == mesh ? d.instanceCount : 0;
+    }
+    return n;
+  }
+
+  // True when some draw of the main passes has `model`'s translation at `at`.
+  static bool Draws(const DrawList& l, const Vector3& at) {
+    for (const host::MeshDraw& d : l.opaqueDraws) {
+      for (std::size_t i = 0; i < d.instanceCount; ++i) {
+        if ((l.instances[d.firstInstance + i].GetPosition() - at).Magnitude() < 1e-4f) return true;
+      }
+    }
+    return false;
+  }
+
+  host::RenderScene scene;  // outlives the world, as the render module's does
+  host::test::TestWorld w;
+  host::DrawListSystem lists;
+  host::Camera* camera = nullptr;
+  std::shared_ptr<Mesh> plane = Mesh::CreatePlane();
+  std::shared_ptr<Mesh> box = Mesh::CreateBox();
+  std::shared_ptr<Material> floorMaterial = std::make_shared<Material>();
+  std::shared_ptr<Material> cross = std::make_shared<Material>();
+};
+
+TEST_F(DrawListTest, FloorsOfIdenticalCellsStayWithinFourDrawCalls) {
+  struct Case {
+    int nx, nz;
+    bool twoMaterials;
+    int opaque, shadow;
+  };
+  // A zone of 36 cells (floor and cross: two opaque groups, the floor casting), and the demo's
+  // 10,000 cells with two alternating floor materials.
+  for (const Case c : {Case{6, 6, false, 2, 1}, Case{100, 100, true, 3, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.nx << "x" << c.nz);
+    for (GameObject* root : std::vector<GameObject*>(w.world.rootObjects())) {
+      if (root->name() == "Zone") w.world.DestroyImmediate(root);
+    }
+    Floor(c.nx, c.nz, c.twoMaterials ? std::make_shared<Material>() : nullptr);
+    const DrawList& l = Frame();
+    EXPECT_EQ(static_cast<int>(l.opaqueDraws.size()), c.opaque);
+    // The shadow pass groups by mesh alone: the floors of both materials are one draw.
+    EXPECT_EQ(l.ShadowDrawCalls(), c.shadow);
+    EXPECT_LE(l.DrawCalls(), 4);
+    const std::size_t cells = static_cast<std::size_t>(c.nx) * static_cast<std::size_t>(c.nz);
+    if (cells == 36) {
+      EXPECT_EQ(Instances(l, plane.get()), 36U) << "the whole zone is in view";
+      EXPECT_EQ(Instances(l, box.get()), 72U);
+    } else {
+      EXPECT_GT(Instances(l, plane.get()), 1000U);
+      EXPECT_LT(Instances(l, plane.get()), cells) << "the far rows are culled";
+    }
+    // Each plane is two triangles, each box twelve: the count follows the instances.
+    std::int64_t expected = 0;
+    for (const auto* pass : {&l.shadowDraws, &l.opaqueDraws}) {
+      for (const host::MeshDraw& d : *pass)
+        expected += (d.mesh == plane.get() ? 2 : 12) * static_cast<std::int64_t>(d.instanceCount);
+    }
+    EXPECT_EQ(l.Triangles(), expected);
+  }
+}
+
+TEST_F(DrawListTest, ObjectsOutsideTheViewAreCulled) {
+  Box({0, 0, 4});
+  Box({0, 0, -200});  // behind the camera and beyond the shadow box
+  Box({200, 0, 4});   // far to the right
+  const DrawList& l = Frame();
+  EXPECT_EQ(l.objectsDrawn, 1);
+  EXPECT_EQ(l.objectsCulled, 2);
+  EXPECT_EQ(Instances(l, box.get()), 1U);
+  EXPECT_TRUE(Draws(l, {0, 0, 4}));
+  ASSERT_EQ(l.shadowDraws.size(), 1U);
+  EXPECT_EQ(l.shadowDraws[0].instanceCount, 1U) << "the culled boxes are outside the light's box too";
+
+  // Turned away, the camera sees nothing; the box still casts into the shadow box ahead.
+  camera->transform().SetEulerAngles({-45, 180, 0});
+  const DrawList& away = Frame();
+  EXPECT_EQ(away.objectsDrawn, 0);
+  EXPECT_TRUE(away.opaqueDraws.empty());
+}
+
+TEST_F(DrawListTest, DisabledRenderersAndInactiveObjectsAreNotInTheList) {
+  MeshRenderer* a = Box({-1, 0, 4});
+  MeshRenderer* b = Box({1, 0, 4});
+  EXPECT_EQ(Instances(Frame(), box.get()), 2U);
+  a->SetEnabled(false);
+  const DrawList& one = Frame();
+  EXPECT_EQ(Instances(one, box.get()), 1U);
+  EXPECT_FALSE(Draws(one, {-1, 0, 4}));
+  EXPECT_EQ(one.shadowDraws.at(0).instanceCount, 1U) << "a disabled renderer casts no shadow either";
+  b->gameObject().SetActive(false);
+  const DrawList& none = Frame();
+  EXPECT_TRUE(none.opaqueDraws.empty());
+  EXPECT_TRUE(none.shadowDraws.empty());
+  EXPECT_EQ(none.DrawCalls(), 0);
+  a->SetEnabled(true);
+  EXPECT_TRUE(Draws(Frame(), {-1, 0, 4}));
+}
+
+TEST_F(DrawListTest, AnObjectDestroyedDuringAFrameLeavesTheList) {
+  MeshRenderer* now = Box({-1, 0, 4});
+  MeshRenderer* deferred = Box({1, 0, 4});
+  Box({0, 0, 6});
+  auto* killer = w.Make<host::test::RecordingComponent>("Killer");
+  killer->onHook = [&](std::string_view hook) {
+    if (hook != "Update") return;
+    if (now != nullptr) w.world.DestroyImmediate(&now->gameObject());
+    if (deferred != nullptr) w.world.Destroy(&deferred->gameObject());
+    now = deferred = nullptr;
+  };
+  // Destroyed at once in Update: gone from that frame's list. Destroyed the deferred way: still
+  // drawn in that frame (its destruction runs after the render step), gone from the next.
+  const DrawList& first = Frame();
+  EXPECT_FALSE(Draws(first, {-1, 0, 4}));
+  EXPECT_TRUE(Draws(first, {1, 0, 4}));
+  EXPECT_TRUE(Draws(first, {0, 0, 6}));
+  const DrawList& second = Frame();
+  EXPECT_FALSE(Draws(second, {1, 0, 4}));
+  EXPECT_EQ(Instances(second, box.get()), 1U);
+  EXPECT_EQ(second.objectsDrawn, 1);
+}
+
+TEST_F(DrawListTest, WithoutACameraTheFrameIsOnlyCleared) {
+  Box({0, 0, 4});
+  camera->SetEnabled(false);
+  const DrawList& l = Frame();
+  EXPECT_FALSE(l.view.hasCamera);
+  EXPECT_EQ(l.DrawCalls(), 0);
+  EXPECT_EQ(l.view.width, w.world.screen().width());
+}
+
+TEST(RenderFrameFigures, MedianAndMaximumOverTheRecordedFrames) {
+  host::RenderFrameFigures f;
+  EXPECT_EQ(f.Summary()["draw_calls"]["max"], 0);
+  DrawList l;
+  l.streamDraws.resize(1);
+  for (int calls : {3, 9, 4, 4, 5}) {
+    l.opaqueDraws.assign(static_cast<std::size_t>(calls - 1), host::MeshDraw{nullptr, 0, nullptr, true, 6, 0, 10});
+    f.Record(l);
+  }
+  const auto j = f.Summary();
+  EXPECT_EQ(j["frames"], 5);
+  EXPECT_EQ(j["draw_calls"]["median"], 4);
+  EXPECT_EQ(j["draw_calls"]["max"], 9);
+  EXPECT_EQ(j["triangles"]["max"], 8 * 20);
+  EXPECT_EQ(j["shadow_draw_calls"]["max"], 0);
+}
+
+}  // namespace

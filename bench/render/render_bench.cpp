@@ -27,6 +27,7 @@ namespace {
 struct DemoScene {
   std::unique_ptr<host::SdlPlatform> platform;
   host::RenderScene scene;
+  host::FolderContentSource content{STAMP_SOURCE_CONTENT_DIR};
   std::unique_ptr<host::World> world;
   std::unique_ptr<host::ContentLoader> loader;
   std::unique_ptr<host::GlesRenderer> renderer;
@@ -62,7 +63,8 @@ struct DemoScene {
       std::fprintf(stderr, "render_bench: %s\n", s.error().message.c_str());
       return;
     }
-    loader = std::make_unique<host::ContentLoader>(*world, STAMP_SOURCE_CONTENT_DIR);
+    world->SetService<host::ContentSource>(&content);
+    loader = std::make_unique<host::ContentLoader>(*world, content);
     world->SetService<host::ContentLoader>(loader.get());
     if (auto r = loader->LoadScene("scenes/demo.scene.json"); !r) {
       std::fprintf(stderr, "render_bench: %s\n", r.error().message.c_str());

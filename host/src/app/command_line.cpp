@@ -11,7 +11,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.allow_extras(false);
   app.add_flag("--headless", o.headless, "No window and no audio device; everything else runs");
   app.add_option("--data-dir", o.dataDir, "Folder of the save file and the preference store");
-  app.add_option("--content", o.contentDir, "Content folder")->check(CLI::ExistingDirectory);
+  app.add_option("--content", o.contentDir, "Content folder, or content archive (.zip)")->check(CLI::ExistingPath);
   app.add_option("--scene", o.scene, "Scene to start, a path inside the content folder");
   auto* autoplay = app.add_flag("--autoplay", o.autoplay, "A built-in player bot drives");
   app.add_option("--autoplay-shots", o.autoplayShots,

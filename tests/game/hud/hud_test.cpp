@@ -412,7 +412,8 @@ TEST_F(HudTest, DestroyedBarsLeaveTheLevelEvents) {
 
 // The three bars as a scene file sets them up: every design-time setting by its content name.
 TEST_F(HudTest, ContentSetsEveryDesignTimeSetting) {
-  host::ContentLoader loader(w.world, std::filesystem::temp_directory_path());
+  host::FolderContentSource folder(std::filesystem::temp_directory_path());
+  host::ContentLoader loader(w.world, folder);
   auto r = loader.LoadSceneText("hud.json", R"({"scene": "Hud", "objects": [
     {"name": "Game", "components": [{"type": "StateGameController"}]},
     {"name": "ZoneBar", "components": [{"type": "RectTransform", "anchoredPosition": [5, -7]}, {"type": "Slider"},

@@ -9,7 +9,7 @@ namespace host {
 struct AppOptions {
   bool headless = false;
   std::string dataDir;     // empty: the platform's per-user data folder
-  std::string contentDir;  // empty: the installed or source-tree content folder
+  std::string contentDir;  // a folder or an archive; empty: the installed or source-tree content folder
   std::string scene;       // empty: the game's default scene
   bool autoplay = false;
   int levels = -1;        // stop after this many finished levels (-1: no limit)

@@ -8,6 +8,7 @@ packages=(
   nlohmann-json3-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfuzzer-14-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libbullet-dev libstb-dev fonts-dejavu-core
+  libzip-dev python3
   xvfb xauth xdotool imagemagick glslang-tools
 )
 

@@ -12,4 +12,9 @@ hits=$(grep -rnE "$pattern" --include='*.h' host/include 2>/dev/null)
 if [ -n "$hits" ]; then
   echo "platform headers in the host's public interface:"; echo "$hits"; exit 1
 fi
+# libzip (content archives) is the host core's private business: only host/src reads archives.
+hits=$(grep -rnE '#\s*include\s*[<"]zip\.h' --include='*.h' --include='*.cpp' host/include host/backends framework game apps bench 2>/dev/null)
+if [ -n "$hits" ]; then
+  echo "libzip outside the host core:"; echo "$hits"; exit 1
+fi
 echo "ok: platform headers stay inside host/ backends"

@@ -166,7 +166,9 @@ class StampingScene {
     area->AddComponent<Orvane::TriggerEvent>()->TagFilter = {"Player"};
     area->AddComponent<StampingTrigger>();
 
-    host::ContentLoader loader(world, STAMP_SOURCE_CONTENT_DIR);
+    host::FolderContentSource folder(STAMP_SOURCE_CONTENT_DIR);
+
+    host::ContentLoader loader(world, folder);
     auto cell = loader.LoadPrefab("prefabs/rig/stamp_cell.prefab.json");
     if (!cell) {
       error_ = "stamp cell prefab: " + cell.error().message;

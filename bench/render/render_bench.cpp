@@ -62,6 +62,7 @@ void RegisterTypesOnce() {
 struct DemoScene {
   std::unique_ptr<host::SdlPlatform> platform;
   host::RenderScene scene;
+  host::FolderContentSource content{STAMP_SOURCE_CONTENT_DIR};
   std::unique_ptr<host::World> world;
   std::unique_ptr<host::ContentLoader> loader;
   std::unique_ptr<host::GlesRenderer> renderer;
@@ -95,7 +96,8 @@ struct DemoScene {
       std::fprintf(stderr, "render_bench: %s\n", s.error().message.c_str());
       return;
     }
-    loader = std::make_unique<host::ContentLoader>(*world, STAMP_SOURCE_CONTENT_DIR);
+    world->SetService<host::ContentSource>(&content);
+    loader = std::make_unique<host::ContentLoader>(*world, content);
     world->SetService<host::ContentLoader>(loader.get());
     if (auto r = loader->LoadScene("scenes/demo.scene.json"); !r) {
       std::fprintf(stderr, "render_bench: %s\n", r.error().message.c_str());
@@ -176,6 +178,7 @@ BENCHMARK(BM_DemoStepWithoutRenderer)->Unit(benchmark::kMillisecond);
 struct HeadlessDemo {
   host::HeadlessPlatform platform;
   host::RenderScene scene;
+  host::FolderContentSource content{STAMP_SOURCE_CONTENT_DIR};
   std::unique_ptr<host::World> world;
   std::unique_ptr<host::ContentLoader> loader;
   std::unique_ptr<host::UiModule> ui;
@@ -186,9 +189,10 @@ struct HeadlessDemo {
     RegisterTypesOnce();
     world = std::make_unique<host::World>();
     world->SetService<host::RenderScene>(&scene);
+    world->SetService<host::ContentSource>(&content);
     ui = std::make_unique<host::UiModule>();
     if (host::Status s = ui->Attach(*world, platform, host::AppOptions{}); !s) return;
-    loader = std::make_unique<host::ContentLoader>(*world, STAMP_SOURCE_CONTENT_DIR);
+    loader = std::make_unique<host::ContentLoader>(*world, content);
     world->SetService<host::ContentLoader>(loader.get());
     if (auto r = loader->LoadScene("scenes/demo.scene.json"); !r) {
       std::fprintf(stderr, "render_bench: %s\n", r.error().message.c_str());

@@ -4,25 +4,31 @@
 #include <utility>
 
 #include "game/flow/level.h"
+#include "host/content/content_source.h"
 #include "host/core/log.h"
 #include "host/scene/world.h"
-#include "host/storage/atomic_file.h"
 #include "host/storage/data_folder.h"
-#include "host/storage/resources.h"
 
 host::Ref<DataSaver> DataSaver::instance_;
 
 namespace {
 
 // The default record, or the initial one (0 and empty lists) when it cannot be had.
-SavedData LoadDefaultRecord(const std::string& contentPath) {
+SavedData LoadDefaultRecord(const host::ContentSource* content, const std::string& contentPath) {
   if (contentPath.empty()) {
     host::Log::Warning("save.no_default: DataSaver has no defaultSavedFile; starting from an empty record");
     return {};
   }
-  host::Result<std::filesystem::path> path = host::Resources::TryResolve(contentPath);
-  if (!path) return {};  // refused and logged by Resources
-  host::Result<std::string> text = host::ReadWholeFile(path.value());
+  if (content == nullptr) {
+    host::Log::Warning("save.default_unreadable: {}: no content source in this world; starting from an empty record",
+                       contentPath);
+    return {};
+  }
+  host::Result<std::string> text = content->Read(contentPath);
+  if (!text && text.error().code == "resources.bad_path") {
+    host::Log::Warning("{}: {}", text.error().code, text.error().message);
+    return {};
+  }
   if (!text) {
     host::Log::Warning("save.default_unreadable: {}: {}; starting from an empty record", contentPath,
                        text.error().message);
@@ -92,7 +98,7 @@ void DataSaver::LoadData() {
     savedData_ = std::move(*loaded.data);
     return;
   }
-  savedData_ = LoadDefaultRecord(defaultSavedFile);
+  savedData_ = LoadDefaultRecord(world().GetService<host::ContentSource>(), defaultSavedFile);
   if (!firstRun_) return;  // a bad file is not a first run: no tutorial
   if (!enableTutorial) return;
   if (tutorialPathPrefab == nullptr) {

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   (void)ready;
   host::World world;
-  host::ContentLoader loader(world, STAMP_FUZZ_CONTENT_DIR);
+  host::FolderContentSource folder(STAMP_FUZZ_CONTENT_DIR);
+  host::ContentLoader loader(world, folder);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto loaded = loader.LoadSceneText("fuzz.scene.json", text);
   if (loaded) world.Step(0.05);

@@ -70,7 +70,9 @@ class PropsContent : public rigtest::RigFixture {
     return t;
   }
 
-  host::ContentLoader loader{w.world, STAMP_SOURCE_CONTENT_DIR};
+  host::FolderContentSource folder{STAMP_SOURCE_CONTENT_DIR};
+
+  host::ContentLoader loader{w.world, folder};
 };
 
 bool Near3(const Vector3& a, const Vector3& b, float eps = 1e-3f) {

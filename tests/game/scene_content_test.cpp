@@ -201,7 +201,8 @@ class LevelLayout : public ::testing::TestWithParam<LevelCase> {
  protected:
   LevelLayout() { RegisterAllTypes(); }
   host::test::TestWorld w;
-  host::ContentLoader loader{w.world, STAMP_SOURCE_CONTENT_DIR};
+  host::FolderContentSource folder{STAMP_SOURCE_CONTENT_DIR};
+  host::ContentLoader loader{w.world, folder};
 };
 
 std::vector<StampedTile*> CellsOf(GameObject& zone) {
@@ -294,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LevelList, ThreeLevelsWhoseZoneNamesAreUniqueAcrossTheGame) {
   RegisterAllTypes();
   host::test::TestWorld w;
-  host::ContentLoader loader{w.world, STAMP_SOURCE_CONTENT_DIR};
+  host::FolderContentSource folder{STAMP_SOURCE_CONTENT_DIR};
+  host::ContentLoader loader{w.world, folder};
   auto storage = loader.Load<LevelStorage>("game/levels/levels.json");
   ASSERT_TRUE(storage) << storage.error().message;
   ASSERT_EQ(storage.value()->levelAssets.size(), 3u);

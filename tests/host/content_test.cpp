@@ -149,7 +149,8 @@ TEST_F(ContentTest, SceneFieldsAndReferencesResolveInsideTheFile) {
                      "other": {"object": "B"}, "place": {"object": "B/C"}, "peer": {"object": "B/C"}}]},
     {"name": "B", "children": [{"name": "C", "active": false, "components": [{"type": "Holder", "enabled": false}]}]}
   ]})");
-  host::ContentLoader loader(world_, root_);
+  host::FolderContentSource folder(root_);
+  host::ContentLoader loader(world_, folder);
   auto r = loader.LoadScene("s.json");
   ASSERT_TRUE(r) << r.error().message;
   ASSERT_EQ(r.value().size(), 2u);
@@ -188,7 +189,8 @@ TEST_F(ContentTest, PrefabsInstancesAndAssetsAreLoadedOnceAndCached) {
     {"name": "Spawn", "components": [{"type": "Spawner", "prefab": {"prefab": "p/cell.json"},
                                        "prefabHolder": {"prefab": "p/cell.json", "object": "Cell/Inner"}}]}
   ]})");
-  host::ContentLoader loader(world_, root_);
+  host::FolderContentSource folder(root_);
+  host::ContentLoader loader(world_, folder);
   auto r = loader.LoadScene("s.json");
   ASSERT_TRUE(r) << r.error().message;
   host::GameObject* inst = r.value()[0];
@@ -240,7 +242,8 @@ TEST_P(BadContentTest, FailsWithFileObjectAndFieldAndLoadsNothing) {
   Write("p/ok.json", R"({"prefab": {"name": "Ok", "components": [{"type": "Holder"}]}})");
   Write("p/loop.json", R"({"prefab": {"name": "Loop", "children": [{"instance": "p/loop.json"}]}})");
   Write("bad.json", GetParam().scene);
-  host::ContentLoader loader(world_, root_);
+  host::FolderContentSource folder(root_);
+  host::ContentLoader loader(world_, folder);
   const std::size_t before = world_.objectCount();
   std::vector<std::string> log;
   Holder::log = &log;
@@ -306,7 +309,8 @@ TEST_P(RequiredFieldTest, AMissingRequiredFieldFailsTheLoadNamingItAndLoadsNothi
   WritePrefabs();
   Write("bad.json", std::string(R"({"objects": [{"name": "Good", "components": [{"type": "Holder"}]}, )") +
                         GetParam().object + "]}");
-  host::ContentLoader loader(world_, root_);
+  host::FolderContentSource folder(root_);
+  host::ContentLoader loader(world_, folder);
   const std::size_t before = world_.objectCount();
   std::vector<std::string> log;
   Holder::log = &log;
@@ -349,7 +353,8 @@ TEST_F(ContentTest, RequiredFieldsAreCheckedInContentOnlyNotInCodeOrClones) {
     {"instance": "p/needy.json"},
     {"instance": "p/needy.json", "name": "Counted", "components": [{"type": "Needy", "count": 5}]}
   ]})");
-  host::ContentLoader loader(world_, root_);
+  host::FolderContentSource folder(root_);
+  host::ContentLoader loader(world_, folder);
   auto r = loader.LoadScene("s.json");
   ASSERT_TRUE(r) << r.error().message;
   ASSERT_EQ(r.value().size(), 3u);
@@ -373,7 +378,8 @@ TEST_F(ContentTest, AnAssetWithoutARequiredFieldFailsNamingTheFileAndField) {
   Write("absent.json", R"({"asset": "Chapter"})");
   Write("null.json", R"({"asset": "Chapter", "first": null})");
   Write("ok.json", R"({"asset": "Chapter", "first": "e.json"})");
-  host::ContentLoader loader(world_, root_);
+  host::FolderContentSource folder(root_);
+  host::ContentLoader loader(world_, folder);
   for (const char* file : {"absent.json", "null.json"}) {
     auto a = loader.LoadAsset(file);
     ASSERT_FALSE(a) << file;
@@ -392,7 +398,8 @@ TEST_F(ContentTest, SceneCreationStepsRunInExecutionOrderBeforeAnyStart) {
   ]})");
   std::vector<std::string> log;
   Holder::log = &log;
-  host::ContentLoader loader(world_, root_);
+  host::FolderContentSource folder(root_);
+  host::ContentLoader loader(world_, folder);
   ASSERT_TRUE(loader.LoadScene("s.json"));
   world_.Step(0.016);
   EXPECT_EQ(log, (std::vector<std::string>{"Awake Second", "Awake First", "Awake Third", "Start Second", "Start First",
@@ -403,7 +410,8 @@ TEST_F(ContentTest, AssetErrorsNameTheFileAndField) {
   Write("a.json", R"({"asset": "LevelEntry", "titel": "x"})");
   Write("b.json", R"({"asset": "Holder"})");
   Write("c.json", R"({"asset": "LevelEntry", "prefab": {"object": "X"}})");
-  host::ContentLoader loader(world_, root_);
+  host::FolderContentSource folder(root_);
+  host::ContentLoader loader(world_, folder);
   auto a = loader.LoadAsset("a.json");
   ASSERT_FALSE(a);
   EXPECT_NE(a.error().message.find("a.json: field 'titel'"), std::string::npos) << a.error().message;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/temp_folder.h"
+#include "host/content/content_source.h"
 #include "host/core/log.h"
 #include "host/storage/atomic_file.h"
 #include "host/storage/data_folder.h"
@@ -582,11 +583,6 @@ TEST(PreferenceStoreTest, ProcessWideStoreRebindsInPlace) {
 
 class ResourcesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    oldRoot_ = Resources::ContentRoot();
-    Resources::SetContentRoot(dir_.path());
-  }
-  void TearDown() override { Resources::SetContentRoot(oldRoot_); }
   void Put(std::string_view resource, std::string_view text) {
     const fs::path file = dir_ / "resources" / resource;
     fs::create_directories(file.parent_path());
@@ -594,10 +590,10 @@ class ResourcesTest : public ::testing::Test {
   }
 
   TempFolder dir_;
-  fs::path oldRoot_;
+  FolderContentSource content_{dir_.path()};
 };
 
-TEST_F(ResourcesTest, PathsThatCouldLeaveTheContentFolderAreRefused) {
+TEST_F(ResourcesTest, PathsThatCouldLeaveTheContentFolderAreRefusedAndLogged) {
   Put("secret", "no");
   const std::string refused[] = {
       "",
@@ -613,15 +609,10 @@ TEST_F(ResourcesTest, PathsThatCouldLeaveTheContentFolderAreRefused) {
   for (const std::string& path : refused) {
     SCOPED_TRACE(path);
     LogCapture log;
-    Result<std::string> text = Resources::LoadText(path);
+    Result<std::string> text = Resources::LoadText(content_, path);
     ASSERT_FALSE(text.ok());
     EXPECT_EQ(text.error().code, "resources.bad_path");
-    EXPECT_EQ(Resources::TryResolve(path).error().code, "resources.bad_path");
-    EXPECT_TRUE(Resources::Resolve(path).empty());
-    EXPECT_EQ(log.CountStartingWith("resources.bad_path"), 3);
-  }
-  for (const char* path : {"a/b", "...", "..a/b..", "a/./b", ".hidden"}) {
-    EXPECT_TRUE(Resources::CheckContentPath(path).ok()) << path;
+    EXPECT_EQ(log.CountStartingWith("resources.bad_path"), 1);
   }
 }
 
@@ -645,19 +636,11 @@ TEST_F(ResourcesTest, LoadTextTriesExactThenTxtThenJson) {
       {"levels/dir", "txt beside a folder"},
   };
   for (const auto& c : cases) {
-    Result<std::string> text = Resources::LoadText(c.path);
+    Result<std::string> text = Resources::LoadText(content_, c.path);
     ASSERT_TRUE(text.ok()) << c.path << ": " << text.error().message;
     EXPECT_EQ(text.value(), c.text) << c.path;
   }
-  EXPECT_EQ(Resources::LoadText("levels/four").error().code, "resources.not_found");
-}
-
-TEST_F(ResourcesTest, ResolveIsRelativeToContentRootWithoutGuessing) {
-  EXPECT_EQ(Resources::ContentRoot(), dir_.path());
-  EXPECT_EQ(Resources::Resolve("scenes/game.json"), dir_ / "scenes/game.json");
-  Result<fs::path> resolved = Resources::TryResolve("prefabs/cell");
-  ASSERT_TRUE(resolved.ok());
-  EXPECT_EQ(resolved.value(), dir_ / "prefabs/cell");
+  EXPECT_EQ(Resources::LoadText(content_, "levels/four").error().code, "resources.not_found");
 }
 
 }  // namespace

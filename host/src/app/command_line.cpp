@@ -18,6 +18,7 @@ class CliOptionSet final : public OptionSet {
     CLI::Option* o = app_.add_option(name, value, help);
     if (check == PathCheck::ExistingFile) o->check(CLI::ExistingFile);
     if (check == PathCheck::ExistingDirectory) o->check(CLI::ExistingDirectory);
+    if (check == PathCheck::ExistingPath) o->check(CLI::ExistingPath);
     return Keep(o);
   }
   OptionId AddInt(const std::string& name, int& value, const std::string& help, NumberCheck check) override {
@@ -69,7 +70,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std:
   OptionSet& set = cli;  // the interface's default arguments
   set.AddFlag("--headless", o.headless, "No window and no audio device; everything else runs");
   set.AddText("--data-dir", o.dataDir, "Folder of the save file and the preference store");
-  set.AddText("--content", o.contentDir, "Content folder", PathCheck::ExistingDirectory);
+  set.AddText("--content", o.contentDir, "Content folder, or content archive (.zip)", PathCheck::ExistingPath);
   set.AddText("--scene", o.scene, "Scene to start, a path inside the content folder");
   set.AddDouble("--seconds", o.seconds, "Stop after S seconds of game time", NumberCheck::NonNegative());
   set.AddInt("--frames", o.frames, "Stop after N frames", NumberCheck::NonNegative());

@@ -6,10 +6,10 @@
 
 #include "host/app/summary.h"
 #include "host/content/content_loader.h"
+#include "host/content/content_source.h"
 #include "host/core/log.h"
 #include "host/storage/atomic_file.h"
 #include "host/storage/data_folder.h"
-#include "host/storage/resources.h"
 
 namespace host {
 namespace {
@@ -52,13 +52,22 @@ int Run(const AppOptions& o, const AppSetup& setup, Modules modules, Platform& p
     Log::Warning("log.file: cannot open a log file in {}", data.string());
   }
   const std::filesystem::path contentRoot = PickContentRoot(o, setup);
-  Resources::SetContentRoot(contentRoot);
+  // Every content read of the run goes through this source; it outlives the world and the modules.
+  Result<std::unique_ptr<ContentSource>> opened = OpenContentSource(contentRoot);
+  if (!opened) {
+    std::fprintf(stderr, "%s: bad content: %s\n", setup.appName.c_str(), opened.error().message.c_str());
+    Log::Error("{}: {}", opened.error().code, opened.error().message);
+    Log::CloseFile();
+    return kExitBadContent;
+  }
+  const std::unique_ptr<ContentSource> content = std::move(opened).value();
   if (setup.registerTypes) setup.registerTypes();
 
   // Modules outlive the world: components may call their services while the world tears down.
   auto worldOwner = std::make_unique<World>();
   World& world = *worldOwner;
   world.random().Seed(o.seedSet ? o.seed : 0x5eed);
+  world.SetService<ContentSource>(content.get());
   platform.Serve(&world);
   // The platform stops serving the world before it goes.
   const auto dropWorld = [&] {
@@ -75,7 +84,7 @@ int Run(const AppOptions& o, const AppSetup& setup, Modules modules, Platform& p
     }
   }
   // The loader stays for the whole run: the game loads level prefabs through this service.
-  auto loader = std::make_unique<ContentLoader>(world, contentRoot);
+  auto loader = std::make_unique<ContentLoader>(world, *content);
   world.SetService<ContentLoader>(loader.get());
   // Returns false when a module failed to do what the command line asked of it.
   const auto teardown = [&] {
@@ -97,7 +106,7 @@ int Run(const AppOptions& o, const AppSetup& setup, Modules modules, Platform& p
       return kExitBadContent;
     }
   }
-  Log::Info("app.start: scene {} from {}", scene, contentRoot.string());
+  Log::Info("app.start: scene {} from {}", scene, content->name());
 
   gStopSignal = false;
   auto oldInt = std::signal(SIGINT, OnSignal);

@@ -8,8 +8,7 @@
 #include <cstring>
 
 #include "host/core/log.h"
-#include "host/storage/atomic_file.h"
-#include "host/storage/resources.h"
+#include "host/content/content_source.h"
 
 namespace host {
 namespace {
@@ -160,14 +159,17 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> samples, in
   return clip;
 }
 
-Status AudioClip::ReadFile(const std::filesystem::path& contentRoot) {
+Status AudioClip::ReadFile(const ContentSource& content) {
   state_ = State::Failed;
-  if (!Resources::CheckContentPath(file)) {
+  const Result<std::string> bytes = content.Read(file);
+  if (!bytes && bytes.error().code == "resources.bad_path") {
     return Status::Fail("audio.clip_invalid",
                         fmt::format("field 'file': \"{}\" must be a relative path inside the content folder", file));
   }
-  const Result<std::string> bytes = ReadWholeFile(contentRoot / file);
-  if (!bytes) return Status::Fail("audio.clip_invalid", fmt::format("field 'file': cannot read \"{}\"", file));
+  if (!bytes) {
+    return Status::Fail("audio.clip_invalid",
+                        fmt::format("field 'file': cannot read \"{}\" ({})", file, bytes.error().message));
+  }
   const std::string& b = bytes.value();
   auto parsed = FromWav(std::span(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()), file);
   if (!parsed) return Status::Fail("audio.clip_invalid", "field 'file': " + parsed.error().message);
@@ -179,14 +181,14 @@ Status AudioClip::ReadFile(const std::filesystem::path& contentRoot) {
   return Status::Ok();
 }
 
-Status AudioClip::OnLoaded(const std::filesystem::path& contentRoot) {
+Status AudioClip::OnLoaded(const ContentSource& content) {
   if (state_ == State::Loaded) return Status::Ok();
-  return ReadFile(contentRoot);
+  return ReadFile(content);
 }
 
-bool AudioClip::EnsureLoaded(const std::filesystem::path& contentRoot) {
+bool AudioClip::EnsureLoaded(const ContentSource& content) {
   if (state_ == State::Unread) {
-    if (Status s = ReadFile(contentRoot); !s) {
+    if (Status s = ReadFile(content); !s) {
       Log::Error("audio.clip_invalid: {}: {}", contentPath().empty() ? file : contentPath(), s.error().message);
     }
   }

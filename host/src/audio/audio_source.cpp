@@ -1,14 +1,15 @@
 #include "host/audio/audio_source.h"
 
 #include "host/audio/audio_system.h"
-#include "host/content/content_loader.h"
+#include "host/content/content_source.h"
 #include "host/core/log.h"
+#include "host/scene/world.h"
 
 namespace host {
 
 void AudioSource::Awake() {
   system_ = world().GetService<AudioSystem>();
-  loader_ = world().GetService<ContentLoader>();
+  content_ = world().GetService<ContentSource>();
 }
 
 void AudioSource::OnEnable() {
@@ -27,8 +28,8 @@ void AudioSource::OnDestroy() {
 bool AudioSource::Prepare(AudioClip& c) {
   if (system_ == nullptr || !isActiveAndEnabled()) return false;
   if (!c.loaded()) {
-    if (loader_ == nullptr) return false;
-    c.EnsureLoaded(loader_->root());
+    if (content_ == nullptr) return false;
+    c.EnsureLoaded(*content_);
   }
   const AudioMixerGroup& g = outputAudioMixerGroup;
   if (g.mixer && g.mixer->FindGroup(g.group) < 0) {

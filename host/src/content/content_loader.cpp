@@ -7,8 +7,6 @@
 #include "host/content/field.h"
 #include "host/content/type_registry.h"
 #include "host/core/log.h"
-#include "host/storage/atomic_file.h"
-#include "host/storage/resources.h"
 
 namespace host {
 
@@ -55,8 +53,8 @@ class FileReader final : public ReadContext {
     if (text != nullptr) {
       bytes.assign(text->data(), text->size());
     } else {
-      if (Status s = Resources::CheckContentPath(file_); !s) return s.error();
-      auto read = ReadWholeFile(loader_.root_ / file_);
+      auto read = loader_.content_.Read(file_);
+      if (!read && read.error().code == "resources.bad_path") return read.error();
       if (!read) return Error{"content.missing", fmt::format("{}: cannot read the file ({})", file_, read.error().message)};
       bytes = std::move(read.value());
     }
@@ -316,8 +314,7 @@ class FileReader final : public ReadContext {
   Failure failure_;
 };
 
-ContentLoader::ContentLoader(World& world, std::filesystem::path contentRoot)
-    : world_(world), root_(std::move(contentRoot)) {}
+ContentLoader::ContentLoader(World& world, const ContentSource& content) : world_(world), content_(content) {}
 
 ContentLoader::~ContentLoader() = default;
 
@@ -419,7 +416,7 @@ Result<std::shared_ptr<Asset>> ContentLoader::LoadAsset(const std::string& conte
   std::shared_ptr<Asset> asset(static_cast<Asset*>(made.release()));
   asset->SetContentPath(contentPath);
   if (!reader.ReadAssetFields(*asset, *type, j)) return reader.error();
-  if (Status s = asset->OnLoaded(root_); !s) return Error{"content.invalid", contentPath + ": " + s.error().message};
+  if (Status s = asset->OnLoaded(content_); !s) return Error{"content.invalid", contentPath + ": " + s.error().message};
   assets_[contentPath] = asset;
   return asset;
 }

@@ -282,7 +282,7 @@ void Mesh::RecalculateBounds() {
   bounds_ = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
-Status Mesh::OnLoaded(const std::filesystem::path& /*contentRoot*/) {
+Status Mesh::OnLoaded(const ContentSource& /*content*/) {
   if (primitive_ != PrimitiveType::None) {
     if (!vertices_.empty() || !contentTriangles_.empty()) {
       return Status::Fail("content.invalid", "field 'primitive': a primitive mesh takes no vertices or triangles");

@@ -1,8 +1,6 @@
 #include "host/render/texture.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Weverything"
@@ -11,7 +9,7 @@
 #pragma clang diagnostic pop
 
 #include "host/content/type_registry.h"
-#include "host/storage/resources.h"
+#include "host/content/content_source.h"
 
 namespace host {
 
@@ -32,15 +30,6 @@ Result<std::shared_ptr<Texture>> Texture::DecodePng(const std::uint8_t* data, st
   }
   stbi_image_free(pixels);
   return std::make_shared<Texture>(w, h, std::move(rgba));
-}
-
-Result<std::shared_ptr<Texture>> Texture::LoadPng(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error{"texture.missing", "cannot open " + path.string()};
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto r = DecodePng(bytes.data(), bytes.size());
-  if (!r) return Error{r.error().code, path.string() + ": " + r.error().message};
-  return r;
 }
 
 std::shared_ptr<Texture> Texture::CreateSolid(const Color& color, int size) {
@@ -77,13 +66,13 @@ Color32 Texture::GetPixel(int x, int y) const {
   return {pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
 }
 
-Status Texture::OnLoaded(const std::filesystem::path& contentRoot) {
+Status Texture::OnLoaded(const ContentSource& content) {
   if (file.empty()) return Status::Fail("content.invalid", "field 'file': a texture needs a PNG file");
-  if (Status checked = Resources::CheckContentPath(file); !checked) {
-    return Status::Fail("content.invalid", "field 'file': " + checked.error().message);
-  }
-  auto r = LoadPng(contentRoot / std::filesystem::path(file));
-  if (!r) return Status::Fail("content.invalid", "field 'file': " + r.error().message);
+  const Result<std::string> bytes = content.Read(file);
+  if (!bytes) return Status::Fail("content.invalid", "field 'file': " + bytes.error().message);
+  const std::string& b = bytes.value();
+  auto r = DecodePng(reinterpret_cast<const std::uint8_t*>(b.data()), b.size());
+  if (!r) return Status::Fail("content.invalid", "field 'file': " + file + ": " + r.error().message);
   const Texture& t = *r.value();
   SetPixels(t.width(), t.height(), t.pixels());
   return Status::Ok();

@@ -1,12 +1,11 @@
 #include "host/services/ads_module.h"
 
-#include <filesystem>
 #include <utility>
 
 #include "host/app/platform.h"
+#include "host/content/content_source.h"
 #include "host/core/log.h"
 #include "host/services/mobile_services.h"
-#include "host/storage/resources.h"
 
 namespace host {
 
@@ -19,10 +18,9 @@ Status AdsModule::Attach(World& world, Platform& platform, const AppOptions& opt
   if (given_) {
     settings = *given_;
   } else {
-    const std::filesystem::path file = Resources::Resolve(kSettingsPath);
-    std::error_code ec;
-    if (!file.empty() && std::filesystem::exists(file, ec)) {
-      Result<AdsSettings> read = LoadAdsSettings(file);
+    const ContentSource* content = world.GetService<ContentSource>();
+    if (content != nullptr && content->Exists(kSettingsPath)) {
+      Result<AdsSettings> read = LoadAdsSettings(*content, kSettingsPath);
       if (!read) return read.status();
       settings = std::move(read).value();
     } else {

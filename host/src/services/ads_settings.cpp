@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "host/storage/atomic_file.h"
+#include "host/content/content_source.h"
 
 namespace host {
 
@@ -113,10 +113,13 @@ Result<AdsSettings> ParseAdsSettings(std::string_view json, std::string_view fil
   return s;
 }
 
-Result<AdsSettings> LoadAdsSettings(const std::filesystem::path& file) {
-  const Result<std::string> text = ReadWholeFile(file);
-  if (!text) return Error{"ads.settings", fmt::format("ads.settings: {}: cannot be read", file.string())};
-  return ParseAdsSettings(text.value(), file.string());
+Result<AdsSettings> LoadAdsSettings(const ContentSource& content, std::string_view contentPath) {
+  const Result<std::string> text = content.Read(contentPath);
+  if (!text) {
+    return Error{"ads.settings",
+                 fmt::format("ads.settings: {}: cannot be read ({})", contentPath, text.error().message)};
+  }
+  return ParseAdsSettings(text.value(), contentPath);
 }
 
 }  // namespace host

@@ -128,7 +128,7 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes
   return Status::Ok();
 }
 
-Result<std::string> ReadWholeFile(const std::filesystem::path& path) {
+Result<std::string> ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes) {
   // O_NONBLOCK keeps a FIFO in the way from blocking the open; it is refused below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -149,6 +149,11 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& path) {
     return Error{"storage.read_failed", fmt::format("{} is not a regular file", path.string())};
   }
 
+  const auto tooLarge = [&] {
+    return Error{"storage.too_large", fmt::format("{} holds more than {} bytes", path.string(), maxBytes)};
+  };
+  // The size is checked before reserving and again while reading: the file may grow meanwhile.
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return tooLarge();
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[64 * 1024];
@@ -160,6 +165,7 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& path) {
       if (err == EINTR) continue;
       return Error{"storage.read_failed", fmt::format("cannot read {}: {}", path.string(), ErrnoText(err))};
     }
+    if (static_cast<std::size_t>(n) > maxBytes - bytes.size()) return tooLarge();
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   return bytes;

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "host/content/content_source.h"
 #include "host/core/log.h"
 #include "host/render/texture.h"
 
@@ -101,11 +100,13 @@ Font::Font() : impl_(std::make_unique<Impl>()), atlas_(std::make_shared<Texture>
 
 Font::~Font() = default;
 
-Result<std::shared_ptr<Font>> Font::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Error{"ui.font", "cannot read font " + file.string()};
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return FromBytes(std::move(bytes), file.filename().string());
+Result<std::shared_ptr<Font>> Font::Load(const ContentSource& content, const std::string& contentPath) {
+  const Result<std::string> read = content.Read(contentPath);
+  if (!read) return Error{"ui.font", "cannot read font " + contentPath + " (" + read.error().message + ")"};
+  const std::string& b = read.value();
+  std::vector<std::uint8_t> bytes(b.begin(), b.end());
+  const std::size_t slash = contentPath.rfind('/');
+  return FromBytes(std::move(bytes), slash == std::string::npos ? contentPath : contentPath.substr(slash + 1));
 }
 
 Result<std::shared_ptr<Font>> Font::FromBytes(std::vector<std::uint8_t> bytes, std::string name) {

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "host/content/content_loader.h"
+#include "host/content/content_source.h"
 #include "host/core/log.h"
 #include "host/input/input.h"
-#include "host/storage/resources.h"
 #include "host/ui/canvas.h"
 #include "host/ui/canvas_group.h"
 #include "host/ui/font.h"
@@ -73,14 +72,13 @@ std::shared_ptr<Font> UiSystem::GetFont(const std::string& contentPath) {
     return std::find(failedFonts_.begin(), failedFonts_.end(), contentPath) != failedFonts_.end();
   };
   if (failedBefore()) return nullptr;
-  std::filesystem::path root = contentRoot_;
-  if (root.empty() && world_ != nullptr) {
-    if (const auto* loader = world_->GetService<ContentLoader>(); loader != nullptr) root = loader->root();
-  }
+  const ContentSource* content = world_ != nullptr ? world_->GetService<ContentSource>() : nullptr;
   std::shared_ptr<Font> font;
-  if (!Resources::CheckContentPath(contentPath)) {
+  if (!ContentSource::CheckPath(contentPath)) {
     Log::Warning("ui.font: '{}' is not a path inside the content folder", contentPath);
-  } else if (auto r = Font::Load(root / contentPath); !r) {
+  } else if (content == nullptr) {
+    Log::Warning("ui.font: no content source in this world to read {} from", contentPath);
+  } else if (auto r = Font::Load(*content, contentPath); !r) {
     Log::Warning("ui.font: {}", r.error().message);
   } else {
     font = r.value();

@@ -334,7 +334,8 @@ TEST(VisibilityCompose, CompositesListingEachOtherStopInsteadOfRecursing) {
 
 TEST(VisibilityContent, ControllersLoadByTheirFieldNames) {
   host::test::TestWorld w;
-  host::ContentLoader loader(w.world, std::filesystem::temp_directory_path());
+  host::FolderContentSource folder(std::filesystem::temp_directory_path());
+  host::ContentLoader loader(w.world, folder);
   auto r = loader.LoadSceneText("panel.scene.json", R"({"scene": "S", "objects": [
     {"name": "Panel", "components": [
        {"type": "CanvasGroup"},

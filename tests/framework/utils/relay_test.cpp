@@ -278,7 +278,8 @@ TEST_F(RelayTest, ColliderEventFollowsRealContacts) {
 // The filters come from content by their names; a clone copies them but starts with its own empty
 // list and no subscribers of the original.
 TEST_F(RelayTest, ContentFiltersAndClonesStartEmpty) {
-  host::ContentLoader loader(w.world, std::filesystem::temp_directory_path());
+  host::FolderContentSource folder(std::filesystem::temp_directory_path());
+  host::ContentLoader loader(w.world, folder);
   auto r = loader.LoadSceneText("relay.json", R"({"scene": "R", "objects": [
     {"name": "Zone", "position": [3, 0, 0], "components": [{"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true},
       {"type": "TriggerEvent", "TagFilter": ["Player", "Bot"], "TagFilterExclude": ["Bot"]}]},

@@ -20,10 +20,15 @@ class GameSoundsTest : public AudioFixture {
   GameSoundsTest() {
     host::RegisterAudioTypes();
     RegisterGameAudioTypes();
+    w.world.SetService<host::ContentSource>(&folder);
     w.world.SetService<host::ContentLoader>(&loader);
   }
-  ~GameSoundsTest() override { w.world.SetService<host::ContentLoader>(nullptr); }
-  host::ContentLoader loader{w.world, STAMP_SOURCE_CONTENT_DIR};
+  ~GameSoundsTest() override {
+    w.world.SetService<host::ContentLoader>(nullptr);
+    w.world.SetService<host::ContentSource>(nullptr);
+  }
+  host::FolderContentSource folder{STAMP_SOURCE_CONTENT_DIR};
+  host::ContentLoader loader{w.world, folder};
 };
 
 TEST_F(GameSoundsTest, ClipsLoadAreShortAudibleAndDoNotClip) {

@@ -49,7 +49,8 @@ using EconomyContent = EconomyFixture;
 TEST_F(EconomyContent, SceneSetsTheComponentsByTheirFieldNames) {
   RegisterEconomyTypes();
   MakeSaver()->SaveUpgrade("Speed", 3);
-  host::ContentLoader loader(w.world, std::filesystem::temp_directory_path());
+  host::FolderContentSource folder(std::filesystem::temp_directory_path());
+  host::ContentLoader loader(w.world, folder);
   auto roots = loader.LoadSceneText("hud.scene.json", kScene);
   ASSERT_TRUE(roots) << roots.error().message;
   w.Frames(1);

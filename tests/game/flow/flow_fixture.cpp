@@ -30,7 +30,8 @@ class FlowTypesEnvironment : public ::testing::Environment {
 }  // namespace
 
 FlowFixture::FlowFixture() {
-  loader = std::make_unique<host::ContentLoader>(w.world, FLOW_TEST_CONTENT_DIR);
+  w.world.SetService<host::ContentSource>(&content);
+  loader = std::make_unique<host::ContentLoader>(w.world, content);
   w.world.SetService<host::ContentLoader>(loader.get());
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   prefsFile = std::filesystem::temp_directory_path() /

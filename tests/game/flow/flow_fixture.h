@@ -30,6 +30,7 @@ class FlowFixture : public ::testing::Test {
   std::string RunningLabel() const;
 
   host::AudioSystem audio;  // outlives the world: sources reach it while they are destroyed
+  host::FolderContentSource content{FLOW_TEST_CONTENT_DIR};  // outlives the world, as audio
   host::test::TestWorld w;
   std::unique_ptr<host::ContentLoader> loader;
   std::filesystem::path prefsFile;

@@ -416,7 +416,8 @@ TEST_F(HudTest, DestroyedBarsLeaveTheLevelEvents) {
 TEST_F(HudTest, ContentSetsEveryDesignTimeSetting) {
   host::test::TempFolder content("hud_content");
   std::ofstream(content.path() / "levels.json") << R"({"asset": "LevelStorage", "levelAssets": []})";
-  host::ContentLoader loader(w.world, content.path());
+  host::FolderContentSource folder(content.path());
+  host::ContentLoader loader(w.world, folder);
   auto r = loader.LoadSceneText("hud.json", R"({"scene": "Hud", "objects": [
     {"name": "Game", "components": [{"type": "StateGameController", "levelStorage": "levels.json"}]},
     {"name": "ZoneBar", "components": [{"type": "RectTransform", "anchoredPosition": [5, -7]}, {"type": "Slider"},

@@ -19,7 +19,8 @@ TEST(SaveFileContent, SceneSetsTheSaverByItsFieldNames) {
   std::filesystem::create_directories(f.content() / "prefabs");
   f.Write(f.content() / "prefabs" / "guide.json", R"({"prefab": {"name": "Guide"}})");
   host::World world;
-  host::ContentLoader loader(world, f.content());
+  f.ServeContent(world);
+  host::ContentLoader loader(world, f.source());
   auto roots = loader.LoadSceneText("test.scene.json", R"({"scene": "Game", "objects": [
       {"name": "Saver", "components": [{"type": "DataSaver", "enableSave": true,
         "defaultSavedFile": "data/default_save.json", "autoSaveAfterSeconds": 4.5,

@@ -23,6 +23,7 @@ class SaveFileSaver : public ::testing::Test {
   SaveFileSaver() : folders_("saver") {
     folders_.Write(folders_.content() / "data" / "default_save.json",
                    R"({"income":25,"savedUpgrades":[{"name":"Speed","level":2}],"savedStampingZones":[]})");
+    folders_.ServeContent(w_.world);
     tutorial_ = w_.Template("TutorialPath");
     tutorial_->AddComponent<TutorialMarker>();
   }
@@ -65,6 +66,7 @@ TEST_F(SaveFileSaver, RunThatFindsTheFileSpawnsNoTutorialWhateverItHolds) {
   for (const std::string& text : {std::string(R"({})"), Record(0), std::string("not json")}) {
     folders_.Write(folders_.saveFile(), text);
     host::test::TestWorld world;
+    folders_.ServeContent(world.world);
     host::GameObject* go = world.Make("Saver");
     go->SetActive(false);
     auto* saver = go->AddComponent<DataSaver>();

@@ -5,12 +5,14 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/storage/atomic_file.h"
 #include "host/storage/data_folder.h"
-#include "host/storage/resources.h"
+#include "host/content/content_source.h"
+#include "host/scene/world.h"
 
 namespace savetest {
 
@@ -24,18 +26,20 @@ class Folders {
     fs::remove_all(root_);
     fs::create_directories(data());
     fs::create_directories(content() / "data");
-    previousContent_ = host::Resources::ContentRoot();
+    source_ = std::make_unique<host::FolderContentSource>(content());
     host::DataFolder::Set(data());
-    host::Resources::SetContentRoot(content());
   }
   ~Folders() {
     host::DataFolder::Set({});
-    host::Resources::SetContentRoot(previousContent_);
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
   Folders(const Folders&) = delete;
   Folders& operator=(const Folders&) = delete;
+
+  // Makes the content folder the world's content source (the default record is read from it).
+  void ServeContent(host::World& world) const { world.SetService<host::ContentSource>(source_.get()); }
+  const host::ContentSource& source() const { return *source_; }
 
   fs::path data() const { return root_ / "data"; }
   fs::path content() const { return root_ / "content"; }
@@ -59,7 +63,7 @@ class Folders {
 
  private:
   fs::path root_;
-  fs::path previousContent_;
+  std::unique_ptr<host::FolderContentSource> source_;
 };
 
 // A record in the file format with this income and nothing else.

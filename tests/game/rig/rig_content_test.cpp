@@ -26,7 +26,8 @@ class RigContent : public RigFixture {
     host::RegisterPhysicsTypes();
     RegisterRigTypes();
   }
-  host::ContentLoader loader{w.world, STAMP_SOURCE_CONTENT_DIR};
+  host::FolderContentSource folder{STAMP_SOURCE_CONTENT_DIR};
+  host::ContentLoader loader{w.world, folder};
 };
 
 TEST_F(RigContent, CellTemplateIsLockedOnTheStampLayerWithAHiddenTwoSlotTile) {

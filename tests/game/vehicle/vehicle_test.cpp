@@ -19,6 +19,7 @@
 #include "host/anim/animator.h"
 #include "host/anim/animator_controller.h"
 #include "host/app/screen.h"
+#include "host/content/content_source.h"
 #include "host/input/input.h"
 #include "host/input/scripted_input_source.h"
 #include "host/physics/collider.h"
@@ -56,7 +57,7 @@ class VehicleTest : public ::testing::Test {
     input.SetSource(&script);
     w.world.AddSystem(&input);  // samples before the user interface dispatches
     w.world.SetService<host::Input>(&input);
-    ui.SetContentRoot(STAMP_SOURCE_CONTENT_DIR);
+    w.world.SetService<host::ContentSource>(&content);  // fonts
     ui.Install(w.world);
     w.world.time().SetFixedDeltaTime(static_cast<float>(host::test::TestWorld::kFrame));
   }
@@ -184,6 +185,7 @@ class VehicleTest : public ::testing::Test {
   host::ScriptedInputSource script;
   host::Input input;
   host::UiSystem ui;
+  host::FolderContentSource content{STAMP_SOURCE_CONTENT_DIR};
   host::test::TestWorld w;
 
   UpgradeButton* button = nullptr;

@@ -403,7 +403,8 @@ TEST_F(AnimContent, ControllerAndClipLoadFromJson) {
     "transitions": [{"from": "Still", "to": "Bob", "conditions": [{"parameter": "go", "mode": "If"}]}]})");
   Write("rig.prefab.json", R"({"prefab": {"name": "Rig", "components": [
     {"type": "Receiver"}, {"type": "Animator", "controller": "anim/bob.controller.json"}]}})");
-  host::ContentLoader loader(w.world, root);
+  host::FolderContentSource folder(root);
+  host::ContentLoader loader(w.world, folder);
   auto prefab = loader.LoadPrefab("rig.prefab.json");
   ASSERT_TRUE(prefab) << prefab.error().message;
   auto* rig = w.world.Instantiate(*prefab.value());
@@ -438,7 +439,8 @@ TEST_F(AnimContent, BadMembersAreNamed) {
   for (const Case& c : cases) {
     const std::string path = "anim/bad" + std::to_string(n++) + ".json";
     Write(path, c.text);
-    host::ContentLoader loader(w.world, root);
+    host::FolderContentSource folder(root);
+    host::ContentLoader loader(w.world, folder);
     auto r = loader.LoadAsset(path);
     ASSERT_FALSE(r) << c.text;
     EXPECT_NE(r.error().message.find(c.error), std::string::npos) << r.error().message;

@@ -182,7 +182,8 @@ TEST(CameraDemo, AnimDemoPrefabRunsCleanAndSwapsCameras) {
   host::RegisterRenderTypes();
   host::test::LogCapture log;
   TestWorld w;
-  host::ContentLoader loader(w.world, ANIM_SOURCE_CONTENT_DIR);
+  host::FolderContentSource folder(ANIM_SOURCE_CONTENT_DIR);
+  host::ContentLoader loader(w.world, folder);
   auto prefab = loader.LoadPrefab("prefabs/anim_demo.prefab.json");
   ASSERT_TRUE(prefab) << prefab.error().message;
   auto* demo = w.world.Instantiate(*prefab.value());

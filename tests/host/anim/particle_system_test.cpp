@@ -220,7 +220,8 @@ TEST_F(Particles, ContentFormsOfRangesBurstsAndKeys) {
     std::ofstream(root / "fx.prefab.json")
         << R"({"prefab": {"name": "Fx", "components": [{"type": "ParticleSystem", )" + fields + "}]}}";
     TestWorld tw;
-    host::ContentLoader loader(tw.world, root);
+    host::FolderContentSource folder(root);
+    host::ContentLoader loader(tw.world, folder);
     auto r = loader.LoadPrefab("fx.prefab.json");
     return r ? std::string() : r.error().message;
   };

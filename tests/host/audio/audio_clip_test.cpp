@@ -155,7 +155,8 @@ class AudioContent : public ::testing::Test {
 
 TEST_F(AudioContent, TheGameMixerHasItsGroupsAndExposedVolumes) {
   test::TestWorld w;
-  ContentLoader loader(w.world, STAMP_SOURCE_CONTENT_DIR);
+  FolderContentSource folder(STAMP_SOURCE_CONTENT_DIR);
+  ContentLoader loader(w.world, folder);
   auto mixer = loader.Load<AudioMixer>("audio/game.mixer.json");
   ASSERT_TRUE(mixer) << mixer.error().message;
   for (const char* g : {"Master", "BGM", "FX", "IMP"}) EXPECT_GE(mixer.value()->FindGroup(g), 0) << g;
@@ -184,7 +185,8 @@ TEST_F(AudioContent, ASourceInASceneNamesItsClipAndGroupAndBadFilesFailTheLoad) 
   AudioSystem sys;  // outlives the world, as services do
   test::TestWorld w;
   w.world.SetService<AudioSystem>(&sys);
-  ContentLoader loader(w.world, dir);
+  FolderContentSource folder(dir);
+  ContentLoader loader(w.world, folder);
   auto roots = loader.LoadScene("ok.json");
   ASSERT_TRUE(roots) << roots.error().message;
   auto* src = roots.value()[0]->GetComponent<AudioSource>();

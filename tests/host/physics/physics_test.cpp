@@ -508,7 +508,8 @@ TEST_F(PhysicsTest, ParentConstraintFollowsItsSourceWhileActive) {
 }
 
 TEST_F(PhysicsTest, ContentSetsColliderAndBodyFields) {
-  ContentLoader loader(w.world, std::filesystem::temp_directory_path());
+  FolderContentSource folder(std::filesystem::temp_directory_path());
+  ContentLoader loader(w.world, folder);
   auto r = loader.LoadSceneText("p.json", R"({"scene": "P", "objects": [
     {"name": "Zone", "components": [{"type": "BoxCollider", "size": [2, 3, 4], "center": [0, 1, 0], "isTrigger": true}]},
     {"name": "Car", "position": [0, 9, 0], "components": [{"type": "SphereCollider", "radius": 0.25},

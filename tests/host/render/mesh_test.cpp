@@ -137,7 +137,8 @@ TEST_F(RenderContent, MaterialWithTextureAndMeshesLoad) {
                       "baseMapOffset": [0.5, 0], "baseMapScale": [4, 4], "transparent": true})");
   Write("box.json", R"({"asset": "Mesh", "primitive": "Box"})");
   Write("tri.json", R"({"asset": "Mesh", "vertices": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0,1,2]})");
-  host::ContentLoader loader(w.world, root);
+  host::FolderContentSource folder(root);
+  host::ContentLoader loader(w.world, folder);
   auto m = loader.Load<host::Material>("m.json");
   ASSERT_TRUE(m.ok()) << m.error().message;
   ASSERT_NE(m.value()->baseMap, nullptr);
@@ -173,7 +174,8 @@ TEST_F(RenderContent, BadFilesNameTheField) {
   for (const Case& c : cases) {
     const std::string name = "bad" + std::to_string(i++) + ".json";
     Write(name, c.text);
-    host::ContentLoader loader(w.world, root);
+    host::FolderContentSource folder(root);
+    host::ContentLoader loader(w.world, folder);
     auto r = loader.LoadAsset(name);
     ASSERT_FALSE(r.ok()) << c.text;
     EXPECT_NE(r.error().message.find(name), std::string::npos) << r.error().message;

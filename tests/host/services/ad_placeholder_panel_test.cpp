@@ -9,6 +9,7 @@
 
 #include "common/test_world.h"
 #include "host/app/screen.h"
+#include "host/content/content_source.h"
 #include "host/input/input_event.h"
 #include "host/services/mobile_services.h"
 #include "host/ui/button.h"
@@ -37,7 +38,7 @@ class AdPlaceholderPanelTest : public ::testing::Test {
   AdPlaceholderPanelTest() : services_(Settings()) {
     host::RegisterUiTypes();
     w_.world.screen().SetSize(720, 1280);
-    ui_.SetContentRoot(STAMP_SOURCE_CONTENT_DIR);
+    w_.world.SetService<host::ContentSource>(&content_);  // fonts
     ui_.Install(w_.world);
     services_.Install(w_.world);
     services_.EnablePlaceholder(true);
@@ -70,6 +71,7 @@ class AdPlaceholderPanelTest : public ::testing::Test {
   }
   void Tap(Vector2 p) { ui_.ProcessPointerEvents({InputEvent::Down(p), InputEvent::Up(p)}); }
 
+  host::FolderContentSource content_{STAMP_SOURCE_CONTENT_DIR};  // outlives the world
   host::UiSystem ui_;  // outlives the world
   host::MobileServices services_;
   host::test::TestWorld w_;

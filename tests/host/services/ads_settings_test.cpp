@@ -6,13 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "common/test_world.h"
 #include "host/app/command_line.h"
 #include "host/services/ads_module.h"
 #include "host/services/mobile_services.h"
-#include "host/storage/resources.h"
+#include "host/content/content_source.h"
 #include "host_backends/headless_platform.h"
 
 namespace {
@@ -78,10 +79,14 @@ TEST(AdsSettingsTest, BadFilesFailNamingTheFileAndTheMember) {
 }
 
 TEST(AdsSettingsTest, TheShippedSettingsFileIsValid) {
-  auto r = host::LoadAdsSettings(std::filesystem::path(STAMP_SOURCE_CONTENT_DIR) / host::AdsModule::kSettingsPath);
+  const host::FolderContentSource content(STAMP_SOURCE_CONTENT_DIR);
+  auto r = host::LoadAdsSettings(content, host::AdsModule::kSettingsPath);
   ASSERT_TRUE(r) << r.error().message;
   EXPECT_GT(r.value().fillRate, 0.0f);
-  EXPECT_FALSE(host::LoadAdsSettings("/nonexistent/ads.settings.json"));
+  auto missing = host::LoadAdsSettings(content, "data/nonexistent.settings.json");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().code, "ads.settings");
+  EXPECT_NE(missing.error().message.find("data/nonexistent.settings.json"), std::string::npos);
 }
 
 // The module reads the settings from the content folder, which this fixture points at a
@@ -93,16 +98,14 @@ class AdsModuleTest : public ::testing::Test {
            ("ads_module_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_ / "data");
-    oldRoot_ = host::Resources::ContentRoot();
-    host::Resources::SetContentRoot(dir_);
+    content_ = std::make_unique<host::FolderContentSource>(dir_);
   }
   ~AdsModuleTest() override {
-    host::Resources::SetContentRoot(oldRoot_);
     std::filesystem::remove_all(dir_);
   }
   void WriteSettings(const std::string& text) { std::ofstream(dir_ / "data" / "ads.settings.json") << text; }
   std::filesystem::path dir_;
-  std::filesystem::path oldRoot_;
+  std::unique_ptr<host::FolderContentSource> content_;
   host::HeadlessPlatform platform_;
 };
 
@@ -110,6 +113,7 @@ TEST_F(AdsModuleTest, AttachReadsTheFileAndSetsTheServices) {
   WriteSettings(R"({"fillRate": 0.0, "rewardedReadiness": "always"})");
   host::AdsModule module;
   host::test::TestWorld w;
+  w.world.SetService<host::ContentSource>(content_.get());
   host::AppOptions options;
   options.seed = 1234;
   options.seedSet = true;
@@ -128,6 +132,7 @@ TEST_F(AdsModuleTest, AMalformedFileFailsTheStartAndAMissingOneFallsBackToDefaul
   {
     host::AdsModule module;
     host::test::TestWorld w;
+    w.world.SetService<host::ContentSource>(content_.get());
     host::Status s = module.Attach(w.world, platform_, {});
     ASSERT_FALSE(s);
     EXPECT_NE(s.error().message.find("ads.settings.json"), std::string::npos) << s.error().message;
@@ -137,6 +142,7 @@ TEST_F(AdsModuleTest, AMalformedFileFailsTheStartAndAMissingOneFallsBackToDefaul
   std::filesystem::remove(dir_ / "data" / "ads.settings.json");
   host::AdsModule module;
   host::test::TestWorld w;
+  w.world.SetService<host::ContentSource>(content_.get());
   host::test::LogCapture logs;
   ASSERT_TRUE(module.Attach(w.world, platform_, {}));
   EXPECT_EQ(logs.Count(host::LogLevel::Warning, "ads.settings"), 1u);

@@ -27,7 +27,8 @@ constexpr const char* kScene = R"({"scene": "UI", "objects": [{
   ]}]})";
 
 TEST_F(UiContent, ComponentsLoadFromContentAndClone) {
-  ContentLoader loader(w.world, STAMP_SOURCE_CONTENT_DIR);
+  FolderContentSource folder(STAMP_SOURCE_CONTENT_DIR);
+  ContentLoader loader(w.world, folder);
   auto roots = loader.LoadSceneText("ui.scene.json", kScene);
   ASSERT_TRUE(roots) << roots.error().message;
   GameObject* root = roots.value()[0];
@@ -62,7 +63,8 @@ TEST_F(UiContent, ComponentsLoadFromContentAndClone) {
 }
 
 TEST_F(UiContent, BadValuesNameTheField) {
-  ContentLoader loader(w.world, STAMP_SOURCE_CONTENT_DIR);
+  FolderContentSource folder(STAMP_SOURCE_CONTENT_DIR);
+  ContentLoader loader(w.world, folder);
   struct Case {
     const char* component;
     const char* field;

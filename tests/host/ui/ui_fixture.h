@@ -8,6 +8,7 @@
 
 #include "common/test_world.h"
 #include "host/app/screen.h"
+#include "host/content/content_source.h"
 #include "host/input/input_event.h"
 #include "host/ui/canvas.h"
 #include "host/ui/image.h"
@@ -53,7 +54,7 @@ class UiFixture : public ::testing::Test {
   UiFixture() {
     RegisterUiTypes();
     w.world.screen().SetSize(720, 1280);
-    ui.SetContentRoot(STAMP_SOURCE_CONTENT_DIR);
+    w.world.SetService<ContentSource>(&content);  // fonts
     ui.Install(w.world);
     canvasObject = w.Make("Canvas");
     canvasObject->AddComponent<RectTransform>();
@@ -80,6 +81,7 @@ class UiFixture : public ::testing::Test {
   void Events(const std::vector<InputEvent>& events) { ui.ProcessPointerEvents(events); }
   void Tap(Vector2 p) { Events({InputEvent::Down(p), InputEvent::Up(p)}); }
 
+  FolderContentSource content{STAMP_SOURCE_CONTENT_DIR};  // outlives the world
   UiSystem ui;  // outlives the world
   TestWorld w;
   GameObject* canvasObject = nullptr;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/content/content_source.h"
 #include "host/render/texture.h"
 #include "host/ui/font.h"
 #include "host/ui/text.h"
@@ -11,9 +12,14 @@
 namespace host::test {
 namespace {
 
+const ContentSource& SourceContent() {
+  static const FolderContentSource content(STAMP_SOURCE_CONTENT_DIR);
+  return content;
+}
+
 std::shared_ptr<Font> Sans() {
   static std::shared_ptr<Font> font = [] {
-    auto r = Font::Load(std::filesystem::path(STAMP_SOURCE_CONTENT_DIR) / "fonts/DejaVuSans.ttf");
+    auto r = Font::Load(SourceContent(), "fonts/DejaVuSans.ttf");
     EXPECT_TRUE(r) << r.error().message;
     return r ? r.value() : nullptr;
   }();
@@ -81,9 +87,10 @@ TEST(UiFont, DecodesUtf8AndReplacesBadBytes) {
 }
 
 TEST(UiFont, RefusesWhatIsNotAFont) {
-  auto missing = Font::Load("/nonexistent/font.ttf");
+  auto missing = Font::Load(SourceContent(), "fonts/nonexistent.ttf");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().code, "ui.font");
+  EXPECT_NE(missing.error().message.find("fonts/nonexistent.ttf"), std::string::npos) << missing.error().message;
   auto junk = Font::FromBytes({1, 2, 3, 4, 5, 6, 7, 8}, "junk.ttf");
   ASSERT_FALSE(junk);
   EXPECT_EQ(junk.error().code, "ui.font");
@@ -99,7 +106,7 @@ TEST(UiFont, RefusesWhatIsNotAFont) {
 }
 
 TEST(UiFont, AtlasHoldsGlyphsAndGrowsWhenFull) {
-  auto r = Font::Load(std::filesystem::path(STAMP_SOURCE_CONTENT_DIR) / "fonts/DejaVuSans-Bold.ttf");
+  auto r = Font::Load(SourceContent(), "fonts/DejaVuSans-Bold.ttf");
   ASSERT_TRUE(r);
   Font& f = *r.value();
   const AtlasGlyph& g = f.Glyph(U'A', 40);

@@ -16,7 +16,7 @@ struct AppOptions {
   std::string appName;
   bool headless = false;
   std::string dataDir;       // empty: the platform's per-user data folder
-  std::string contentDir;    // empty: the installed or source-tree content folder
+  std::string contentDir;    // a folder or an archive; empty: the installed or source-tree content folder
   std::string scene;         // empty: the app's default scene
   double seconds = -1;       // stop after this much game time
   std::int64_t frames = -1;  // stop after this many frames

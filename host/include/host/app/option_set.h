@@ -15,7 +15,7 @@ struct OptionId {
 };
 
 // What a text option must name (checked at the parse).
-enum class PathCheck { None, ExistingFile, ExistingDirectory };
+enum class PathCheck { None, ExistingFile, ExistingDirectory, ExistingPath };
 
 // The values a number option accepts (checked at the parse).
 struct NumberCheck {

@@ -8,7 +8,6 @@
 // EnsureLoaded, which logs a failure once ("audio.clip_invalid: ...") and leaves the clip
 // silent. WAV: PCM 8, 16, 24 or 32 bit integers or 32-bit floats, 1 or 2 channels, any rate.
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -34,9 +33,9 @@ class AudioClip : public Asset {
   double length() const { return frequency_ > 0 ? static_cast<double>(frameCount()) / frequency_ : 0.0; }
   bool loaded() const { return state_ == State::Loaded; }
 
-  // Reads `file` under `contentRoot` unless already read or failed; false when it has no samples.
-  bool EnsureLoaded(const std::filesystem::path& contentRoot);
-  Status OnLoaded(const std::filesystem::path& contentRoot) override;
+  // Reads `file` from `content` unless already read or failed; false when it has no samples.
+  bool EnsureLoaded(const ContentSource& content);
+  Status OnLoaded(const ContentSource& content) override;
 
   // A clip from WAV bytes; `name` stands for the file in messages ("audio.wav_invalid: name: ...").
   static Result<std::shared_ptr<AudioClip>> FromWav(std::span<const std::uint8_t> bytes, const std::string& name);
@@ -47,7 +46,7 @@ class AudioClip : public Asset {
 
  private:
   enum class State { Unread, Loaded, Failed };
-  Status ReadFile(const std::filesystem::path& contentRoot);
+  Status ReadFile(const ContentSource& content);
   State state_ = State::Unread;
   std::vector<float> samples_;
   int channels_ = 0;

@@ -16,7 +16,7 @@
 namespace host {
 
 class AudioSystem;
-class ContentLoader;
+class ContentSource;
 
 class AudioSource : public Component {
  public:
@@ -52,7 +52,7 @@ class AudioSource : public Component {
  private:
   bool Prepare(AudioClip& c);
   AudioSystem* system_ = nullptr;
-  ContentLoader* loader_ = nullptr;
+  const ContentSource* content_ = nullptr;
 };
 
 }  // namespace host

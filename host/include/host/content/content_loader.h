@@ -1,5 +1,5 @@
 #pragma once
-// Loads scenes, prefabs and assets from JSON files under the content folder.
+// Loads scenes, prefabs and assets from JSON content files, read through a ContentSource.
 //
 //   scene   {"scene": "Name", "objects": [object, ...]}
 //   prefab  {"prefab": object}
@@ -17,7 +17,6 @@
 // file's root objects. Every problem fails the whole load with one message naming the file, the
 // object path and the field; nothing of a failed load stays in the world. Prefabs and assets are
 // loaded once and cached by path.
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "host/content/asset.h"
+#include "host/content/content_source.h"
 #include "host/core/result.h"
 #include "host/scene/world.h"
 
@@ -33,12 +33,13 @@ namespace host {
 
 class ContentLoader {
  public:
-  ContentLoader(World& world, std::filesystem::path contentRoot);
+  // Reads every file through `content`, which must outlive the loader.
+  ContentLoader(World& world, const ContentSource& content);
   ~ContentLoader();
   ContentLoader(const ContentLoader&) = delete;
   ContentLoader& operator=(const ContentLoader&) = delete;
 
-  const std::filesystem::path& root() const { return root_; }
+  const ContentSource& content() const { return content_; }
 
   // Creates the scene's objects in the world and runs their creation steps (execution order,
   // then file order). Returns the new root objects.
@@ -61,7 +62,7 @@ class ContentLoader {
   friend class FileReader;
   Result<std::vector<GameObject*>> LoadSceneFrom(const std::string& contentPath, const std::string_view* text);
   World& world_;
-  std::filesystem::path root_;
+  const ContentSource& content_;
   std::unordered_map<std::string, Ref<GameObject>> prefabs_;
   std::unordered_map<std::string, std::shared_ptr<Asset>> assets_;
   std::unordered_set<std::string> loading_;  // files being read, to refuse cycles

@@ -93,7 +93,7 @@ class Mesh : public Asset {
 
   static void Describe(TypeBuilder<Mesh>& t);
   // Builds the primitive or the user data read from content; fails for inconsistent data.
-  Status OnLoaded(const std::filesystem::path& contentRoot) override;
+  Status OnLoaded(const ContentSource& content) override;
 
  private:
   void Touch() { ++version_; }

@@ -6,7 +6,6 @@
 // Content: {"asset": "Texture", "file": "demo/textures/grid.png", "filter": "Linear",
 //           "wrap": "Repeat", "mipmaps": true}; the PNG path is inside the content folder.
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,9 +48,7 @@ class Texture : public Asset {
   // Content only: the PNG file, relative to the content folder.
   std::string file;
 
-  // Decodes a PNG file (any channel count becomes RGBA, flipped so row 0 is the bottom).
-  static Result<std::shared_ptr<Texture>> LoadPng(const std::filesystem::path& path);
-  // Decodes PNG bytes already in memory.
+  // Decodes PNG bytes (any channel count becomes RGBA, flipped so row 0 is the bottom).
   static Result<std::shared_ptr<Texture>> DecodePng(const std::uint8_t* data, std::size_t size);
   // Generated textures: one colour; a checkerboard of `cells` x `cells` squares.
   static std::shared_ptr<Texture> CreateSolid(const Color& color, int size = 4);
@@ -59,7 +56,7 @@ class Texture : public Asset {
   // The colour of pixel (x, y), row 0 at the bottom; clamped to the edges.
   Color32 GetPixel(int x, int y) const;
 
-  Status OnLoaded(const std::filesystem::path& contentRoot) override;
+  Status OnLoaded(const ContentSource& content) override;
   static void Describe(TypeBuilder<Texture>& t);
 
  private:

@@ -2,13 +2,14 @@
 // AdsSettings: how the stand-in ad network behaves (delays, fill, durations). Seconds are real
 // (unscaled) time. The app reads them from a content file; tests set them directly.
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "host/core/result.h"
 
 namespace host {
+
+class ContentSource;
 
 // Whether an ad format becomes ready by the simulated loading, or is held ready / not ready.
 enum class AdReadiness { Simulated, Always, Never };
@@ -33,7 +34,7 @@ struct AdsSettings {
 // wrong type or a value out of range fails with "ads.settings: <fileName>: member '<name>': ...";
 // nothing is taken half-way.
 Result<AdsSettings> ParseAdsSettings(std::string_view json, std::string_view fileName);
-// Reads and parses a settings file; "ads.settings" also when it cannot be read.
-Result<AdsSettings> LoadAdsSettings(const std::filesystem::path& file);
+// Reads and parses the settings file at `contentPath`; "ads.settings" also when it cannot be read.
+Result<AdsSettings> LoadAdsSettings(const ContentSource& content, std::string_view contentPath);
 
 }  // namespace host

@@ -5,6 +5,7 @@
 // These primitives return errors and do not log: the caller knows what a failure means for the
 // player and writes the one log line.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,8 +20,9 @@ namespace host {
 Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
 // The whole file as bytes. "storage.not_found" when it does not exist, "storage.read_failed" when
-// it exists but cannot be read (permissions, not a regular file, I/O error).
-Result<std::string> ReadWholeFile(const std::filesystem::path& path);
+// it exists but cannot be read (permissions, not a regular file, I/O error), "storage.too_large"
+// when it holds more than `maxBytes`.
+Result<std::string> ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes = SIZE_MAX);
 
 // True when `path` names a regular file (after following symbolic links).
 bool FileExists(const std::filesystem::path& path);

@@ -6,7 +6,6 @@
 // ascender to the lowest descender. Glyphs are rasterised per whole pixel size, so text drawn at
 // the size it is laid out at keeps crisp edges.
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +17,7 @@
 
 namespace host {
 
+class ContentSource;
 class Texture;
 
 // One line of laid-out text: the bytes of the line (without the break) and its width.
@@ -40,8 +40,8 @@ class Font {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  // Reads a .ttf file. Fails with "ui.font" when it is missing or not a font.
-  static Result<std::shared_ptr<Font>> Load(const std::filesystem::path& file);
+  // Reads a .ttf file from `content`. Fails with "ui.font" when it is missing or not a font.
+  static Result<std::shared_ptr<Font>> Load(const ContentSource& content, const std::string& contentPath);
   static Result<std::shared_ptr<Font>> FromBytes(std::vector<std::uint8_t> bytes, std::string name);
 
   const std::string& name() const { return name_; }

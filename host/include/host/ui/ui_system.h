@@ -13,7 +13,6 @@
 //
 // Canvases register themselves (looking the service up in Awake), so Install before loading.
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -47,9 +46,8 @@ class UiSystem : public WorldSystem, public OverlaySource {
   void Install(World& world);
   void Uninstall();
 
-  // Where fonts are read from; by default the ContentLoader service's folder.
-  void SetContentRoot(std::filesystem::path root) { contentRoot_ = std::move(root); }
-  // A font from the content folder, loaded once; nullptr (and one log line) when it cannot be.
+  // A font read from the world's ContentSource service, loaded once; nullptr (and one log line)
+  // when it cannot be.
   std::shared_ptr<Font> GetFont(const std::string& contentPath);
 
   // Pixels the pointer must move from the press point before a drag begins.
@@ -106,7 +104,6 @@ class UiSystem : public WorldSystem, public OverlaySource {
   World* world_ = nullptr;
   Input* input_ = nullptr;
   OverlayHost* overlayHost_ = nullptr;
-  std::filesystem::path contentRoot_;
   std::unordered_map<std::string, std::shared_ptr<Font>> fonts_;
   std::vector<std::string> failedFonts_;
 

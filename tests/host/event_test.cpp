@@ -292,7 +292,10 @@ TEST_F(EventOwners, ASubscriberFreedByAnEarlierCallbackIsSkippedLaterInThatRaise
   Forgetful* victim = Make("victim");
   Forgetful* c = Make("c");
   e.Subscribe(a, &Forgetful::OnPing);
-  e.Subscribe([&](int) { w.world.DestroyImmediate(&victim->gameObject()); });
+  Ref<Forgetful> target(victim);
+  e.Subscribe([&](int) {
+    if (target) w.world.DestroyImmediate(&target->gameObject());
+  });
   e.Subscribe(victim, &Forgetful::OnPing);
   e.Subscribe(*victim, [victim](int v) { victim->OnPing(v); });
   e.Subscribe(c, &Forgetful::OnPing);

@@ -20,8 +20,8 @@ SavedData TypicalRecord() {
   d.SetIncome(123456);
   for (const char* name : {"Speed", "Stampers", "Capacity"}) d.SaveUpgrade(name, 7);
   for (int z = 0; z < 6; ++z) {
-    auto list = std::make_shared<SavedData::IndexList>();
-    for (int i = 0; i < 200; ++i) list->push_back((i * 37) % 400);
+    SavedData::IndexList list;
+    for (int i = 0; i < 200; ++i) list.push_back((i * 37) % 400);
     d.SaveStampingZone(fmt::format("StampingZone{}", z), list);
   }
   return d;

@@ -14,7 +14,11 @@ class SubscriptionEvent {
 
   // Appends a callback; keep the token to unsubscribe it.
   host::EventToken Subscribe(std::function<void()> callback) { return sEvent.Subscribe(std::move(callback)); }
-  // Appends obj->method; Unsubscribe(obj, method) removes it again.
+  // Appends a callback that ends with `owner` (see host::Event).
+  host::EventToken Subscribe(const host::Object& owner, std::function<void()> callback) {
+    return sEvent.Subscribe(owner, std::move(callback));
+  }
+  // Appends obj->method; Unsubscribe(obj, method) removes it again. A host::Object's ends with it.
   template <class C, class M>
   host::EventToken Subscribe(C* obj, M method) {
     return sEvent.Subscribe(obj, method);

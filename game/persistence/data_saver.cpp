@@ -135,8 +135,8 @@ host::Routine DataSaver::CRAutoSave() {
 }
 
 bool DataSaver::CheckStampedIndexes(std::string_view zoneName, std::int64_t cellCount) const {
-  const SavedData::StampedIndexes indexes = savedData_.GetStampedIndexes(zoneName);
-  host::Status s = SavedData::CheckStampedIndexes(zoneName, *indexes, cellCount);
+  const SavedData::IndexList indexes = savedData_.GetStampedIndexes(zoneName);
+  host::Status s = SavedData::CheckStampedIndexes(zoneName, indexes, cellCount);
   if (!s) host::Log::Error("{}: {}", s.error().code, s.error().message);
   return s.ok();
 }

@@ -49,12 +49,11 @@ class DataSaver : public host::Component {
   std::int32_t GetIncome() const { return savedData_.Income(); }
   void SaveUpgrade(std::string_view name, std::int32_t level) { savedData_.SaveUpgrade(name, level); }
   std::int32_t GetUpgradeLevel(std::string_view name) const { return savedData_.GetUpgradeLevel(name); }
-  void SaveStampingZone(std::string_view name, SavedData::StampedIndexes stampedIndexes) {
-    savedData_.SaveStampingZone(name, std::move(stampedIndexes));
+  // Stores a copy: the zone's later stamps reach the record only through its next call.
+  void SaveStampingZone(std::string_view name, const SavedData::IndexList& stampedIndexes) {
+    savedData_.SaveStampingZone(name, stampedIndexes);
   }
-  SavedData::StampedIndexes GetStampedIndexes(std::string_view name) const {
-    return savedData_.GetStampedIndexes(name);
-  }
+  SavedData::IndexList GetStampedIndexes(std::string_view name) const { return savedData_.GetStampedIndexes(name); }
 
   // Whether the zone's saved cells fit a zone of `cellCount` cells; false with a "save.bad_index"
   // error in the log otherwise. A strict check for tools; zones check each index as they restore.

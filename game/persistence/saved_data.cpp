@@ -130,9 +130,8 @@ const json* Member(const json& object, const char* name) {
 SavedData::SavedUpgrade::SavedUpgrade(std::string name, std::int32_t level)
     : name(std::move(name)), level(std::max<std::int32_t>(1, level)) {}
 
-SavedData::SavedStampingZone::SavedStampingZone(std::string name, StampedIndexes stampedIndexes)
-    : name(std::move(name)),
-      stampedIndexes(stampedIndexes ? std::move(stampedIndexes) : std::make_shared<IndexList>()) {}
+SavedData::SavedStampingZone::SavedStampingZone(std::string name, IndexList stampedIndexes)
+    : name(std::move(name)), stampedIndexes(std::move(stampedIndexes)) {}
 
 void SavedData::SaveUpgrade(std::string_view name, std::int32_t level) {
   if (RefuseBadName("upgrade", name)) return;
@@ -152,23 +151,25 @@ std::int32_t SavedData::GetUpgradeLevel(std::string_view name) const {
   return 1;
 }
 
-void SavedData::SaveStampingZone(std::string_view name, StampedIndexes stampedIndexes) {
+void SavedData::SaveStampingZone(std::string_view name, const IndexList& stampedIndexes) {
   if (RefuseBadName("zone", name)) return;
-  if (!stampedIndexes) stampedIndexes = std::make_shared<IndexList>();
   for (SavedStampingZone& z : savedStampingZones_) {
-    if (z.name == name) {
-      z.stampedIndexes = std::move(stampedIndexes);
-      return;
-    }
+    if (z.name != name) continue;
+    IndexList& held = z.stampedIndexes;
+    if (&held == &stampedIndexes) return;  // the entry's own list handed back
+    // A zone's list grows by one at each call: doubling keeps the calls free of allocations.
+    if (held.capacity() < stampedIndexes.size()) held.reserve(std::max(stampedIndexes.size(), 2 * held.capacity()));
+    held.assign(stampedIndexes.begin(), stampedIndexes.end());
+    return;
   }
-  savedStampingZones_.emplace_back(std::string(name), std::move(stampedIndexes));
+  savedStampingZones_.emplace_back(std::string(name), stampedIndexes);
 }
 
-SavedData::StampedIndexes SavedData::GetStampedIndexes(std::string_view name) const {
+SavedData::IndexList SavedData::GetStampedIndexes(std::string_view name) const {
   for (const SavedStampingZone& z : savedStampingZones_) {
     if (z.name == name) return z.stampedIndexes;
   }
-  return std::make_shared<IndexList>();
+  return {};
 }
 
 std::string SavedData::Serialize() const {
@@ -184,7 +185,7 @@ std::string SavedData::Serialize() const {
   for (const SavedStampingZone& z : savedStampingZones_) {
     nlohmann::ordered_json e;
     e["name"] = z.name;
-    e["stampedIndexes"] = *z.stampedIndexes;
+    e["stampedIndexes"] = z.stampedIndexes;
     zones.push_back(std::move(e));
   }
   nlohmann::ordered_json root;
@@ -244,14 +245,14 @@ host::Result<SavedData> SavedData::Parse(std::string_view text) {
       if (!indexes->is_array()) {
         return Corrupt(fmt::format("{}.stampedIndexes: expected an array, found {}", where, Kind(*indexes)));
       }
-      auto list = std::make_shared<IndexList>();
-      list->reserve(indexes->size());
+      IndexList list;
+      list.reserve(indexes->size());
       for (std::size_t k = 0; k < indexes->size(); ++k) {
         std::int32_t index = 0;
         std::optional<std::string> problem = Int32Problem((*indexes)[k], index);
         if (!problem && index < 0) problem = fmt::format("{} is not a cell position", index);
         if (problem) return Corrupt(fmt::format("{}.stampedIndexes[{}]: {}", where, k, *problem));
-        list->push_back(index);
+        list.push_back(index);
       }
       data.savedStampingZones_.emplace_back(std::move(name), std::move(list));
     }

@@ -6,10 +6,9 @@
 //    "savedStampingZones":[{"name":"Zone1","stampedIndexes":[4,0,7]}]}
 //
 // Names are compared exactly (case-sensitive); lists keep insertion order and new entries are
-// appended. A zone's index list is shared: the record holds the very list the zone passed in, so
-// the zone's later additions are part of the next write without another call.
+// appended. A zone's index list is held by value: the record keeps a copy of what the zone handed
+// in, and the zone's later stamps reach it only through the next SaveStampingZone.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +19,6 @@ class SavedData {
  public:
   // Positions of stamped cells within a zone's cell list, in stamping order.
   using IndexList = std::vector<std::int32_t>;
-  using StampedIndexes = std::shared_ptr<IndexList>;
 
   struct SavedUpgrade {
     // Stores the larger of 1 and `level`.
@@ -30,10 +28,9 @@ class SavedData {
   };
 
   struct SavedStampingZone {
-    // Stores the given list itself, not a copy (a null list becomes a new empty one).
-    SavedStampingZone(std::string name, StampedIndexes stampedIndexes);
+    SavedStampingZone(std::string name, IndexList stampedIndexes);
     std::string name;
-    StampedIndexes stampedIndexes;
+    IndexList stampedIndexes;
   };
 
   std::int32_t Income() const { return income_; }
@@ -44,10 +41,12 @@ class SavedData {
   // The level of the entry of that name; 1 when there is none.
   std::int32_t GetUpgradeLevel(std::string_view name) const;
 
-  // Points the entry of that name at `stampedIndexes`, or appends a new entry holding it.
-  void SaveStampingZone(std::string_view name, StampedIndexes stampedIndexes);
-  // The entry's own list (shared with the record), or a new empty list that is not stored.
-  StampedIndexes GetStampedIndexes(std::string_view name) const;
+  // Replaces the list of the entry of that name by a copy of `stampedIndexes`, or appends a new
+  // entry holding a copy. Zones call it at every stamp: the entry's storage grows geometrically, so
+  // a call costs one copy of the list and seldom an allocation.
+  void SaveStampingZone(std::string_view name, const IndexList& stampedIndexes);
+  // A copy of the entry's list; empty when there is no entry of that name.
+  IndexList GetStampedIndexes(std::string_view name) const;
   void ClearSavedStampingZones() { savedStampingZones_.clear(); }
 
   const std::vector<SavedUpgrade>& savedUpgrades() const { return savedUpgrades_; }

@@ -62,10 +62,8 @@ void StampingZone::OnDestroy() {
 void StampingZone::PreStamp() {
   DataSaver* saver = DataSaver::Instance();
   if (saver == nullptr) return;
-  const SavedData::StampedIndexes saved = saver->GetStampedIndexes(gameObject().name());
-  if (!saved) return;
-  // A copy: restoring points the record's entry at this zone's own list.
-  const SavedData::IndexList indexes = *saved;
+  // A copy: each restored cell saves the zone's list over the record's entry.
+  const SavedData::IndexList indexes = saver->GetStampedIndexes(gameObject().name());
   for (std::size_t k = 0; k < indexes.size(); ++k) {
     const std::int32_t index = indexes[k];
     if (index < 0 || static_cast<std::size_t>(index) >= tiles_.size()) {
@@ -85,9 +83,9 @@ void StampingZone::TileStamped(StampedTile& cell) {
   if (it == cellIndexes_.end()) return;
   --tilesLeft_;
   notStampedStale_ = true;
-  stampedIndexes_->push_back(it->second);
+  stampedIndexes_.push_back(it->second);
   if (ProgressBar* bar = ProgressBar::Instance()) {
-    bar->SetProgress(static_cast<float>(stampedIndexes_->size()) / static_cast<float>(tiles_.size()));
+    bar->SetProgress(static_cast<float>(stampedIndexes_.size()) / static_cast<float>(tiles_.size()));
   }
   if (DataSaver* saver = DataSaver::Instance()) saver->SaveStampingZone(gameObject().name(), stampedIndexes_);
   if (tilesLeft_ <= 0) Finish();

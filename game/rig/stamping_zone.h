@@ -62,8 +62,9 @@ class StampingZone : public host::Component {
   // The cells not stamped yet, in zone order. Stamps only mark the list stale; it is compacted on
   // the next read, so a stamp costs the same in a zone of any size.
   const std::vector<host::Ref<StampedTile>>& notStampedYet() const;
-  // Positions in tiles() of the stamped cells, in stamping order; the save record holds this list.
-  const SavedData::StampedIndexes& stampedIndexes() const { return stampedIndexes_; }
+  // Positions in tiles() of the stamped cells, in stamping order; every stamp hands a copy to the
+  // save record.
+  const SavedData::IndexList& stampedIndexes() const { return stampedIndexes_; }
   std::int32_t tilesLeft() const { return tilesLeft_; }
   std::int32_t stepsToNextIndicator() const { return stepsToNextIndicator_; }
   bool isHighlighting() const { return isHighlighting_; }
@@ -95,7 +96,7 @@ class StampingZone : public host::Component {
   std::unordered_map<const StampedTile*, std::int32_t> cellIndexes_;  // position in tiles_
   std::vector<host::Ref<host::Material>> highlightMats_;
   host::Ref<host::Animator> animator_;
-  SavedData::StampedIndexes stampedIndexes_ = std::make_shared<SavedData::IndexList>();
+  SavedData::IndexList stampedIndexes_;
   std::int32_t stepsToNextIndicator_ = 0;
   std::int32_t tilesLeft_ = 0;
   bool isHighlighting_ = false;

@@ -15,16 +15,11 @@ void Joystick::SetVisible(bool visible) {
   if (host::Image* dot = dotImage.Get()) dot->SetEnabled(visible);
 }
 
-host::Vector2 Joystick::PointerScreenPosition() const {
-  if (input_ == nullptr) return {};
-  // A press and a move in one frame: the circle belongs where the finger went down.
-  return input_->GetPointerDown() ? input_->pointerDownPosition() : input_->pointerPosition();
-}
-
-void Joystick::PointerPressed() {
+void Joystick::PointerPressed(const host::PointerEventData& e) {
   if (host::Image* circle = circleImage.Get()) {
     host::Transform& t = circle->transform();
-    const host::Vector2 p = PointerScreenPosition();
+    // The press point, even when the finger moved on later in the same frame.
+    const host::Vector2 p = e.pressPosition;
     t.SetPosition({p.x, p.y, t.position().z});
   }
   if (host::RectTransform* dot = dot_.Get()) dot->SetAnchoredPosition({0.0f, 0.0f});

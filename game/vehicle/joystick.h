@@ -9,6 +9,7 @@
 #include "host/scene/component.h"
 #include "host/core/object.h"
 #include "host/ui/image.h"
+#include "host/ui/pointer_events.h"
 #include "host/ui/rect_transform.h"
 
 namespace host {
@@ -36,8 +37,9 @@ class Joystick : public host::Component {
   // Enables or disables the two images.
   void SetVisible(bool visible);
 
-  // Pointer down / up on the joystick's element (bound by name in content).
-  void PointerPressed();
+  // Pointer down / up on the joystick's element (bound by name in content); the circle goes where
+  // the press event says the finger went down.
+  void PointerPressed(const host::PointerEventData& e);
   void PointerReleased();
 
   void Awake() override;
@@ -48,9 +50,6 @@ class Joystick : public host::Component {
   static void Describe(host::TypeBuilder<Joystick>& t);
 
  private:
-  // Where the finger is, pixels; at a press, where it went down.
-  host::Vector2 PointerScreenPosition() const;
-
   static host::Ref<Joystick> instance_;
   host::Input* input_ = nullptr;  // looked up in Awake
   host::Ref<host::RectTransform> dot_;

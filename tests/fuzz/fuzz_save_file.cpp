@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto again = SavedData::Parse(text);
   if (!again || again.value().Serialize() != text) std::abort();
   for (const auto& zone : record.savedStampingZones()) {
-    (void)SavedData::CheckStampedIndexes(zone.name, *zone.stampedIndexes, static_cast<std::int64_t>(size));
+    (void)SavedData::CheckStampedIndexes(zone.name, zone.stampedIndexes, static_cast<std::int64_t>(size));
   }
   return 0;
 }

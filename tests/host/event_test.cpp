@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "common/test_world.h"
+#include "host/scene/component.h"
+#include "host/scene/world.h"
 
 namespace host {
 namespace {
@@ -195,6 +200,189 @@ TEST(Event, AThrowingCallbackStopsThatRaiseOnlyAndRemovalsStillTakeEffect) {
   e.Subscribe([&] { calls.push_back("after"); });
   e.Raise();
   EXPECT_EQ(calls, (Calls{"after"}));
+}
+
+// ---- subscriptions that end with their subscriber ----
+
+class IPinged {
+ public:
+  virtual ~IPinged() = default;
+  virtual void Pinged(int v) = 0;
+};
+
+// A component that subscribes without ever unsubscribing. It writes its own members on every
+// call, so a call reaching a freed one is a use after free under the address sanitizer.
+class Forgetful : public Component, public IPinged {
+ public:
+  Calls* calls = nullptr;
+  std::string label;
+  int heard = 0;
+  void OnPing(int v) {
+    ++heard;
+    calls->push_back(label + ":" + std::to_string(v));
+  }
+  void Pinged(int v) override { OnPing(v); }
+};
+
+class EventOwners : public ::testing::Test {
+ protected:
+  Forgetful* Make(const std::string& label) {
+    auto* f = w.Make<Forgetful>(label);
+    f->calls = &calls;
+    f->label = label;
+    return f;
+  }
+  test::TestWorld w;
+  Calls calls;
+  Event<int> e;
+};
+
+TEST_F(EventOwners, AFreedSubscriberIsNeverCalledNorCounted) {
+  enum class Form { Method, Interface, OwnedLambda };
+  struct Case {
+    const char* name;
+    Form form;
+    bool deferred;  // World::Destroy and the end of the frame, else DestroyImmediate
+  };
+  for (const Case& c :
+       {Case{"method, immediate", Form::Method, false}, Case{"method, deferred", Form::Method, true},
+        Case{"interface, deferred", Form::Interface, true}, Case{"owned lambda, immediate", Form::OwnedLambda, false},
+        Case{"owned lambda, deferred", Form::OwnedLambda, true}}) {
+    SCOPED_TRACE(c.name);
+    e.Clear();
+    calls.clear();
+    Forgetful* first = Make("first");
+    Forgetful* gone = Make("gone");
+    Forgetful* last = Make("last");
+    e.Subscribe(first, &Forgetful::OnPing);
+    switch (c.form) {
+      case Form::Method:
+        e.Subscribe(gone, &Forgetful::OnPing);
+        break;
+      case Form::Interface:
+        e.Subscribe(static_cast<IPinged*>(gone), &IPinged::Pinged);
+        break;
+      case Form::OwnedLambda:
+        e.Subscribe(*gone, [gone](int v) { gone->OnPing(v); });
+        break;
+    }
+    e.Subscribe(last, &Forgetful::OnPing);
+    if (c.deferred) {
+      w.world.Destroy(&gone->gameObject());
+      e.Raise(1);  // pending destruction: still there until the end of the frame
+      EXPECT_EQ(calls, (Calls{"first:1", "gone:1", "last:1"}));
+      EXPECT_EQ(e.Count(), 3U);
+      w.Frames(1);
+    } else {
+      w.world.DestroyImmediate(&gone->gameObject());
+    }
+    EXPECT_EQ(e.Count(), 2U);
+    calls.clear();
+    e.Raise(2);
+    e.Raise(3);
+    EXPECT_EQ(calls, (Calls{"first:2", "last:2", "first:3", "last:3"}));
+    EXPECT_EQ(e.Count(), 2U);
+    w.world.DestroyImmediate(&first->gameObject());
+    w.world.DestroyImmediate(&last->gameObject());
+  }
+}
+
+TEST_F(EventOwners, ASubscriberFreedByAnEarlierCallbackIsSkippedLaterInThatRaise) {
+  Forgetful* a = Make("a");
+  Forgetful* victim = Make("victim");
+  Forgetful* c = Make("c");
+  e.Subscribe(a, &Forgetful::OnPing);
+  Ref<Forgetful> target(victim);
+  e.Subscribe([&](int) {
+    if (target) w.world.DestroyImmediate(&target->gameObject());
+  });
+  e.Subscribe(victim, &Forgetful::OnPing);
+  e.Subscribe(*victim, [victim](int v) { victim->OnPing(v); });
+  e.Subscribe(c, &Forgetful::OnPing);
+  e.Raise(1);
+  EXPECT_EQ(calls, (Calls{"a:1", "c:1"}));
+  EXPECT_EQ(e.Count(), 3U);
+  calls.clear();
+  e.Raise(2);
+  EXPECT_EQ(calls, (Calls{"a:2", "c:2"}));
+}
+
+// The inner raise meets the freed entry first; the outer one must still skip it, and only the
+// outermost raise compacts the list.
+TEST_F(EventOwners, AFreedSubscriberMetByANestedRaiseIsSafeForTheOuterRaise) {
+  Forgetful* victim = Make("victim");
+  Forgetful* c = Make("c");
+  e.Subscribe([&](int depth) {
+    calls.push_back("outer" + std::to_string(depth));
+    if (depth > 0) return;
+    w.world.DestroyImmediate(&victim->gameObject());
+    e.Raise(1);
+  });
+  e.Subscribe(victim, &Forgetful::OnPing);
+  e.Subscribe(c, &Forgetful::OnPing);
+  e.Raise(0);
+  EXPECT_EQ(calls, (Calls{"outer0", "outer1", "c:1", "c:0"}));
+  EXPECT_EQ(e.Count(), 2U);
+}
+
+TEST_F(EventOwners, UnsubscribingAnOwnedSubscriptionStillWorks) {
+  Forgetful* a = Make("a");
+  const EventToken lambda = e.Subscribe(*a, [&](int) { calls.push_back("lambda"); });
+  e.Subscribe(a, &Forgetful::OnPing);
+  e.Subscribe(a, &Forgetful::OnPing);
+  EXPECT_TRUE(e.Unsubscribe(a, &Forgetful::OnPing));
+  EXPECT_TRUE(e.Unsubscribe(lambda));
+  e.Raise(1);
+  EXPECT_EQ(calls, (Calls{"a:1"}));
+  EXPECT_EQ(a->heard, 1);
+  // Once the owner is freed its subscription has ended: there is nothing left to remove.
+  const EventToken again = e.Subscribe(*a, [](int) {});
+  w.world.DestroyImmediate(&a->gameObject());
+  EXPECT_FALSE(e.Unsubscribe(again));
+  EXPECT_EQ(e.Count(), 0U);
+}
+
+// Plain structs keep the old contract (held by raw pointer); an Object that is not a component
+// is watched like one.
+TEST(Event, OnlyObjectSubscribersAreWatched) {
+  struct Asset : Object {
+    int heard = 0;
+    void OnPing(int /*v*/) { ++heard; }
+  };
+  Calls calls;
+  Listener plain{&calls, "plain"};
+  auto asset = std::make_unique<Asset>();
+  Event<int> e;
+  e.Subscribe(&plain, &Listener::OnPing);
+  e.Subscribe(asset.get(), &Asset::OnPing);
+  e.Raise(1);
+  EXPECT_EQ(asset->heard, 1);
+  asset.reset();
+  EXPECT_EQ(e.Count(), 1U);
+  e.Raise(2);
+  EXPECT_EQ(calls, (Calls{"plain:1", "plain:2"}));
+}
+
+// A freed owner's entry (and what its callable holds) is released: by the next raise, or, in an
+// event that is never raised, as the list grows.
+TEST_F(EventOwners, FreedEntriesAreReleasedByARaiseOrAsTheListGrows) {
+  auto held = std::make_shared<int>(0);
+  Forgetful* a = Make("a");
+  e.Subscribe(*a, [held](int) {});
+  w.world.DestroyImmediate(&a->gameObject());
+  EXPECT_EQ(held.use_count(), 2);
+  e.Raise(1);
+  EXPECT_EQ(held.use_count(), 1);
+
+  for (int i = 0; i < 100; ++i) {
+    Forgetful* f = Make("f");
+    e.Subscribe(*f, [held](int) {});
+    w.world.DestroyImmediate(&f->gameObject());
+  }
+  EXPECT_EQ(e.Count(), 0U);
+  EXPECT_LT(held.use_count(), 40);  // most of the 100 were dropped without a raise
+  e.Raise(2);
+  EXPECT_EQ(held.use_count(), 1);
 }
 
 }  // namespace

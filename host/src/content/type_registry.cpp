@@ -43,6 +43,18 @@ bool TypeInfo::InvokeCall(Object& target, std::string_view callName) const {
   return false;
 }
 
+bool TypeInfo::InvokeArgCall(Object& target, std::string_view callName, std::type_index argType,
+                             const void* arg) const {
+  for (const TypeInfo* t = this; t != nullptr; t = t->base_) {
+    auto it = t->argCalls_.find(std::string(callName));
+    if (it != t->argCalls_.end() && it->second.argType == argType) {
+      it->second.call(target, arg);
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TypeInfo::HasCall(std::string_view callName) const {
   for (const TypeInfo* t = this; t != nullptr; t = t->base_) {
     if (t->calls_.contains(std::string(callName))) return true;

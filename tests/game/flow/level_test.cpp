@@ -230,7 +230,7 @@ TEST_F(LevelTest, AZoneSavedCompleteIsPassedBeforeTheFirstAdvance) {
   DataSaver* saver = saverGo->AddComponent<DataSaver>();
   saver->enableSave = false;
   saverGo->SetActive(true);
-  saver->SaveStampingZone("Zone 0", std::make_shared<SavedData::IndexList>(SavedData::IndexList{1, 0}));
+  saver->SaveStampingZone("Zone 0", SavedData::IndexList{1, 0});
 
   Level* level = MakeLevel(2);
   for (StampingZone* zone : zones) {

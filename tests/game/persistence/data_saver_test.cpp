@@ -107,7 +107,7 @@ TEST_F(SaveFileSaver, EverySaveMomentWritesTheRecord) {
   // Level end: the cells of every zone are forgotten, money and upgrades stay.
   change();
   saver->SaveUpgrade("Speed", 4);
-  saver->SaveStampingZone("Zone1", std::make_shared<SavedData::IndexList>(SavedData::IndexList{1, 2}));
+  saver->SaveStampingZone("Zone1", SavedData::IndexList{1, 2});
   Level::OnZoneFinished.Raise();
   EXPECT_NE(SaveText().find(R"("stampedIndexes":[1,2])"), std::string::npos);
   Level::OnFinished.Raise();

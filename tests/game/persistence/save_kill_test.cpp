@@ -29,14 +29,14 @@ int EnvInt(const char* name, int fallback) {
 void Fill(SavedData& d, std::int32_t n) {
   d.SetIncome(n);
   d.SaveUpgrade("Speed", n);
-  d.SaveStampingZone("Zone1", std::make_shared<SavedData::IndexList>(32, n));
+  d.SaveStampingZone("Zone1", SavedData::IndexList(32, n));
 }
 
 ::testing::AssertionResult Consistent(const SavedData& d) {
   const std::int32_t n = d.Income();
   const auto zone = d.GetStampedIndexes("Zone1");
-  if (n == 0 && d.savedUpgrades().empty() && zone->empty()) return ::testing::AssertionSuccess();
-  if (d.GetUpgradeLevel("Speed") != n || *zone != SavedData::IndexList(32, n)) {
+  if (n == 0 && d.savedUpgrades().empty() && zone.empty()) return ::testing::AssertionSuccess();
+  if (d.GetUpgradeLevel("Speed") != n || zone != SavedData::IndexList(32, n)) {
     return ::testing::AssertionFailure() << "record " << n << " is mixed: " << d.Serialize();
   }
   return ::testing::AssertionSuccess();

@@ -16,8 +16,8 @@ TEST(SaveFileFormat, KnownRecordIsWrittenByteForByte) {
   d.SetIncome(-12);
   d.SaveUpgrade("Speed", 3);
   d.SaveUpgrade("Stampers", 2);
-  d.SaveStampingZone("Zone \"A\"", std::make_shared<SavedData::IndexList>(SavedData::IndexList{4, 0, 7}));
-  d.SaveStampingZone("Zoë", std::make_shared<SavedData::IndexList>());
+  d.SaveStampingZone("Zone \"A\"", SavedData::IndexList{4, 0, 7});
+  d.SaveStampingZone("Zoë", {});
   EXPECT_EQ(d.Serialize(),
             R"({"income":-12,"savedUpgrades":[{"name":"Speed","level":3},{"name":"Stampers","level":2}],)"
             R"("savedStampingZones":[{"name":"Zone \"A\"","stampedIndexes":[4,0,7]},)"
@@ -105,29 +105,34 @@ TEST(SaveFileRecord, SaveUpgradeRules) {
   EXPECT_EQ(d.savedUpgrades().size(), 3U);
 }
 
-TEST(SaveFileRecord, ZoneListsAreSharedWithTheRecord) {
+TEST(SaveFileRecord, ZoneListsAreHeldByValue) {
   SavedData d;
-  // An unknown zone gives a fresh list that is not part of the record.
-  SavedData::StampedIndexes loose = d.GetStampedIndexes("Zone1");
-  loose->push_back(3);
+  // An unknown zone reads as an empty list and is not part of the record.
+  SavedData::IndexList loose = d.GetStampedIndexes("Zone1");
+  loose.push_back(3);
   EXPECT_TRUE(d.savedStampingZones().empty());
-  EXPECT_TRUE(d.GetStampedIndexes("Zone1")->empty());
+  EXPECT_TRUE(d.GetStampedIndexes("Zone1").empty());
 
-  // A saved list is held itself: the zone's later additions are in the next write.
-  auto own = std::make_shared<SavedData::IndexList>(SavedData::IndexList{2});
+  // A saved list is copied: the caller's later additions reach the record only by saving again.
+  SavedData::IndexList own{2};
   d.SaveStampingZone("Zone1", own);
-  own->push_back(5);
-  EXPECT_EQ(d.GetStampedIndexes("Zone1").get(), own.get());
+  own.push_back(5);
+  EXPECT_EQ(d.GetStampedIndexes("Zone1"), SavedData::IndexList{2});
+  EXPECT_NE(d.Serialize().find(R"("stampedIndexes":[2])"), std::string::npos);
+  SavedData::IndexList read = d.GetStampedIndexes("Zone1");
+  read.push_back(9);  // a copy too
+  d.SaveStampingZone("Zone1", own);
   EXPECT_NE(d.Serialize().find(R"("stampedIndexes":[2,5])"), std::string::npos);
+  d.SaveStampingZone("Zone1", d.savedStampingZones()[0].stampedIndexes);  // its own list handed back
+  EXPECT_EQ(d.GetStampedIndexes("Zone1"), (SavedData::IndexList{2, 5}));
 
   // Saving the name again replaces the list and keeps one entry; clearing forgets every zone.
-  auto next = std::make_shared<SavedData::IndexList>(SavedData::IndexList{1});
-  d.SaveStampingZone("Zone2", nullptr);
-  d.SaveStampingZone("Zone1", next);
+  d.SaveStampingZone("Zone2", {});
+  d.SaveStampingZone("Zone1", {1});
   ASSERT_EQ(d.savedStampingZones().size(), 2U);
   EXPECT_EQ(d.savedStampingZones()[0].name, "Zone1");
-  EXPECT_EQ(*d.GetStampedIndexes("Zone1"), SavedData::IndexList{1});
-  EXPECT_TRUE(d.GetStampedIndexes("Zone2")->empty());
+  EXPECT_EQ(d.GetStampedIndexes("Zone1"), SavedData::IndexList{1});
+  EXPECT_TRUE(d.GetStampedIndexes("Zone2").empty());
   d.SetIncome(40);
   d.SaveUpgrade("Speed", 2);
   d.ClearSavedStampingZones();

@@ -132,9 +132,9 @@ class RigFixture : public ::testing::Test {
   }
 
   void SaveIndexes(const std::string& zone, std::vector<std::int32_t> indexes) {
-    saver->SaveStampingZone(zone, std::make_shared<SavedData::IndexList>(std::move(indexes)));
+    saver->SaveStampingZone(zone, indexes);
   }
-  std::vector<std::int32_t> SavedIndexes(const std::string& zone) const { return *saver->GetStampedIndexes(zone); }
+  std::vector<std::int32_t> SavedIndexes(const std::string& zone) const { return saver->GetStampedIndexes(zone); }
 
   host::PhysicsWorld physics;  // services outlive the world's objects
   host::AudioSystem audio;

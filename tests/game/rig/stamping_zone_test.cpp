@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,9 +60,10 @@ TEST_F(Zone, StampingInAnyOrderSavesTheOrderReportsProgressAndFinishesOnce) {
     EXPECT_EQ(finished, 0);
     ASSERT_TRUE(cells[static_cast<std::size_t>(i)].cell->Stamped());
   }
-  EXPECT_EQ(*zone->stampedIndexes(), (std::vector<std::int32_t>{2, 0, 1}));
+  EXPECT_EQ(zone->stampedIndexes(), (std::vector<std::int32_t>{2, 0, 1}));
   EXPECT_EQ(SavedIndexes("Zone1"), (std::vector<std::int32_t>{2, 0, 1}));
-  EXPECT_EQ(saver->GetStampedIndexes("Zone1"), zone->stampedIndexes());  // the record holds the zone's list
+  // The record holds a copy, not the zone's own list.
+  EXPECT_NE(saver->savedData().savedStampingZones()[0].stampedIndexes.data(), zone->stampedIndexes().data());
   ASSERT_EQ(progress.size(), 3U);
   EXPECT_FLOAT_EQ(progress[0], 1.0f / 3.0f);
   EXPECT_FLOAT_EQ(progress[1], 2.0f / 3.0f);
@@ -104,7 +107,7 @@ TEST_F(Zone, ARepeatedSavedIndexRestoresTheCellOnce) {
   cells[1].cell->OnStamped.Subscribe([&stamps](StampedTile&) { ++stamps; });
   Restore();
   EXPECT_EQ(stamps, 1);
-  EXPECT_EQ(*zone->stampedIndexes(), std::vector<std::int32_t>{1});
+  EXPECT_EQ(zone->stampedIndexes(), std::vector<std::int32_t>{1});
   EXPECT_EQ(zone->tilesLeft(), 2);
   EXPECT_EQ(progress.size(), 1U);
 }
@@ -131,7 +134,7 @@ TEST_P(ZoneBadIndex, EndsTheRestorationAtTheBadIndexKeepingTheCellsBefore) {
   Restore();
   EXPECT_EQ(log.Count(host::LogLevel::Error, "save.bad_index"), 1U);
   for (std::size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i].cell->stamped(), c.stampedAfter[i]) << "cell " << i;
-  EXPECT_EQ(*zone->stampedIndexes(), c.restored);
+  EXPECT_EQ(zone->stampedIndexes(), c.restored);
   EXPECT_EQ(finished, 0);
   // Play goes on from there.
   zone->Enable();
@@ -297,9 +300,9 @@ TEST_F(Zone, CellsOnInactiveObjectsAtCreationAreNotPartOfTheZone) {
   cells[1].go->SetActive(true);
   w.Frames(1);
   cells[1].cell->Stamped();
-  EXPECT_TRUE(zone->stampedIndexes()->empty());
+  EXPECT_TRUE(zone->stampedIndexes().empty());
   cells[2].cell->Stamped();
-  EXPECT_EQ(*zone->stampedIndexes(), std::vector<std::int32_t>{1});  // its position among the zone's cells
+  EXPECT_EQ(zone->stampedIndexes(), std::vector<std::int32_t>{1});  // its position among the zone's cells
   cells[0].cell->Stamped();
   EXPECT_EQ(finished, 1);
 }
@@ -337,8 +340,54 @@ TEST_F(Zone, CellsOutliveADestroyedZoneComponentSafely) {
   w.world.Destroy(zone);
   w.Frames(1);
   EXPECT_TRUE(cells[0].cell->Stamped());  // no handler left to reach the destroyed zone
-  EXPECT_TRUE(saver->GetStampedIndexes("Zone1")->empty());
+  EXPECT_TRUE(saver->GetStampedIndexes("Zone1").empty());
   EXPECT_EQ(finished, 0);
+}
+
+// The record holds a copy of the zone's list: stamps after a save moment are in the record (every
+// stamp hands the list in) but reach the file only at the next save moment.
+TEST_F(Zone, StampsAfterASaveReachTheFileOnlyAtTheNextSaveMoment) {
+  Build(3);
+  Restore();
+  zone->Enable();
+  saver->enableSave = true;
+  const auto fileText = [this] {
+    std::ifstream in(saver->savedFilePath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  ASSERT_TRUE(cells[2].cell->Stamped());
+  ASSERT_TRUE(saver->CallByName("SaveData"));
+  const std::string first = fileText();
+  EXPECT_NE(first.find(R"({"name":"Zone1","stampedIndexes":[2]})"), std::string::npos) << first;
+
+  ASSERT_TRUE(cells[0].cell->Stamped());
+  EXPECT_EQ(SavedIndexes("Zone1"), (std::vector<std::int32_t>{2, 0}));
+  EXPECT_EQ(fileText(), first);
+  w.world.SetPaused(true);  // a save moment
+  EXPECT_NE(fileText().find(R"({"name":"Zone1","stampedIndexes":[2,0]})"), std::string::npos) << fileText();
+  w.world.SetPaused(false);
+}
+
+// A zone destroyed mid-level leaves its last saved cells in the record, and a zone of the same
+// name made later restores them.
+TEST_F(Zone, ADestroyedZoneLeavesItsSavedCellsSoundInTheRecord) {
+  Build(3);
+  Restore();
+  zone->Enable();
+  ASSERT_TRUE(cells[2].cell->Stamped());
+  ASSERT_TRUE(cells[0].cell->Stamped());
+  w.world.DestroyImmediate(&zone->gameObject());
+  EXPECT_EQ(SavedIndexes("Zone1"), (std::vector<std::int32_t>{2, 0}));
+  EXPECT_NE(saver->savedData().Serialize().find(R"("stampedIndexes":[2,0])"), std::string::npos);
+
+  cells.clear();
+  progress.clear();
+  Build(3);
+  Restore();
+  EXPECT_TRUE(cells[2].cell->stamped());
+  EXPECT_TRUE(cells[0].cell->stamped());
+  EXPECT_FALSE(cells[1].cell->stamped());
+  EXPECT_EQ(zone->stampedIndexes(), (std::vector<std::int32_t>{2, 0}));
 }
 
 }  // namespace

@@ -271,6 +271,17 @@ TEST_F(VehicleTest, ReleaseStopsTheWheelsAtOnceAndTheBodyAtTheNextStep) {
   EXPECT_TRUE(Near(body->velocity(), {0.0f, 0.0f, 0.0f}));
 }
 
+// The circle goes where the press event says, whatever the input service holds.
+TEST_F(VehicleTest, TheJoystickTakesItsPressPointFromThePressEvent) {
+  Build();
+  host::PointerEventData e;
+  e.position = e.pressPosition = {300.0f, 700.0f};
+  joystick->GetComponent<host::PointerEventBinding>()->OnPointerDown(e);
+  EXPECT_TRUE(joystick->isDragging);
+  EXPECT_TRUE(circle->enabled());
+  EXPECT_TRUE(Near(circle->transform().position(), {300.0f, 700.0f, 0.0f}));
+}
+
 // A joystick panel switched off mid-press hears no release: the press ends with it, so the
 // vehicle stops and a later press elsewhere cannot drive.
 TEST_F(VehicleTest, SwitchingThePanelOffMidPressEndsThePress) {
@@ -294,6 +305,7 @@ TEST_F(VehicleTest, ThePressFrameChangesNothing) {
   script.Press(input.frameCount(), kCentre).Move(input.frameCount(), kCentre + host::Vector2{0.0f, 400.0f});
   w.Frames(1);
   EXPECT_EQ(joystick->GetSpeedMultiplier(), 1.0f);
+  EXPECT_TRUE(Near(circle->transform().position(), {kCentre.x, kCentre.y, 0.0f}));  // where the finger went down
   EXPECT_TRUE(Near(player->moveDelta, {1.0f, 0.0f, 2.0f}));
   EXPECT_EQ(Wheels(), 0.5f);
   EXPECT_TRUE(Near(player->firstPointerPos, relocator->GetWorldPointerPos()));

@@ -231,6 +231,46 @@ TEST_F(UiPointer, BindingCallsOperationsByName) {
   EXPECT_EQ(log.Count(LogLevel::Warning, "ui.binding"), 2u);
 }
 
+// An operation that takes the pointer event gets it; others are called without it.
+class DragPad : public Component {
+ public:
+  std::vector<PointerEventData> presses;
+  int releases = 0;
+  int wrongType = 0;
+  void Pressed(const PointerEventData& e) { presses.push_back(e); }
+  void Released() { ++releases; }
+  void Counted(const int& /*n*/) { ++wrongType; }
+  static void Describe(TypeBuilder<DragPad>& t) {
+    t.Call("Pressed", &DragPad::Pressed);
+    t.Call("Released", &DragPad::Released);
+    t.Call("Counted", &DragPad::Counted);
+  }
+};
+
+TEST_F(UiPointer, BindingHandsThePointerEventToOperationsThatTakeIt) {
+  Types().Register<DragPad>("UiTestDragPad");
+  Image* face = Box("Pad", {100, 100}, {100, 100});
+  auto* pad = face->gameObject().AddComponent<DragPad>();
+  auto* binding = face->gameObject().AddComponent<PointerEventBinding>();
+  binding->target = pad;
+  binding->pointerDown = "Pressed";
+  binding->pointerUp = "Released";
+  binding->pointerClick = "Counted";  // takes something else: neither called nor mistaken for one
+  LogCapture log;
+  // The press and a move in one batch: the down carries the press point.
+  Events({InputEvent::Down({90, 110}), InputEvent::Move({140, 60}), InputEvent::Up({120, 80})});
+  ASSERT_EQ(pad->presses.size(), 1U);
+  EXPECT_EQ(pad->presses[0].position, Vector2(90, 110));
+  EXPECT_EQ(pad->presses[0].pressPosition, Vector2(90, 110));
+  EXPECT_EQ(pad->presses[0].hitObject.Get(), &face->gameObject());
+  EXPECT_EQ(pad->presses[0].pressObject.Get(), &face->gameObject());
+  EXPECT_EQ(pad->releases, 1);
+  EXPECT_EQ(pad->wrongType, 0);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "call.unknown"), 1U);
+  // Not a zero-argument operation either: delayed calls do not see it.
+  EXPECT_FALSE(pad->type().HasCall("Pressed"));
+}
+
 // A handler that goes away during its press hears nothing more and nothing breaks.
 TEST_F(UiPointer, HandlerDestroyedDuringAPress) {
   Image* a = Box("A", {100, 100}, {100, 100});

@@ -71,6 +71,12 @@ class TypeInfo {
   // Calls a registered operation by name; false when this type (and its bases) has none.
   bool InvokeCall(Object& target, std::string_view callName) const;
   bool HasCall(std::string_view callName) const;
+  // Calls an operation registered by name with one `const A&` parameter (an event's data); false
+  // when this type (and its bases) has none by that name taking an A. HasCall does not see these.
+  template <class A>
+  bool InvokeCallWith(Object& target, std::string_view callName, const A& arg) const {
+    return InvokeArgCall(target, callName, typeid(A), &arg);
+  }
 
   // A new default-constructed instance; nullptr for abstract types.
   std::unique_ptr<Object> Create() const { return create_ ? create_() : nullptr; }
@@ -93,6 +99,12 @@ class TypeInfo {
   std::function<std::unique_ptr<Object>()> create_;
   std::vector<FieldInfo> ownFields_;
   std::unordered_map<std::string, std::function<void(Object&)>> calls_;
+  struct ArgCall {
+    std::type_index argType;
+    std::function<void(Object&, const void*)> call;  // the argument is an argType
+  };
+  std::unordered_map<std::string, ArgCall> argCalls_;
+  bool InvokeArgCall(Object& target, std::string_view callName, std::type_index argType, const void* arg) const;
   mutable std::vector<const FieldInfo*> allFields_;
   mutable bool allFieldsBuilt_ = false;
 };
@@ -126,6 +138,14 @@ class TypeBuilder {
   TypeBuilder& Call(const std::string& name, void (C::*method)()) {
     info_.calls_[name] = [method](Object& o) { (static_cast<T&>(o).*method)(); };
     lastWasField_ = false;
+    return *this;
+  }
+  // An operation callable by name with the data of the event that calls it (see InvokeCallWith).
+  template <class C, class A>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& Call(const std::string& name, void (C::*method)(const A&)) {
+    auto call = [method](Object& o, const void* a) { (static_cast<T&>(o).*method)(*static_cast<const A*>(a)); };
+    info_.argCalls_.insert_or_assign(name, TypeInfo::ArgCall{typeid(A), std::move(call)});
     return *this;
   }
 

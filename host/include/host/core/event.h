@@ -7,13 +7,28 @@
 //   not called.
 // - Unsubscribe removes the LAST matching subscription: by token, or by the identity of
 //   (object, member function) for subscriptions made with Subscribe(obj, &Class::Method).
+// - A callback that throws stops the rest of that raise; the event stays usable.
+// - Subscriptions end with their subscriber: Subscribe(obj, &Class::Method) with an obj that is a
+//   host::Object, and Subscribe(owner, callable), watch the object's life token. Once the object
+//   is freed its callbacks are never called again, even later in the raise that freed it, and
+//   they are no longer counted; the entry is dropped at the end of the raise that meets it.
+//   Other subscribers are held by raw pointer, as before: they must unsubscribe themselves.
+// - "Freed" is what a Ref<T> watches: DestroyImmediate frees at once; World::Destroy frees at the
+//   end of the frame, and until then the object still hears its events, as it still runs its
+//   Update (its OnDestroy is the place to unsubscribe when that matters). Every object of a
+//   destroyed subtree is freed after all their OnDestroy steps, so an event raised from one of
+//   those steps still reaches the others.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <typeindex>
 #include <utility>
-#include <deque>
+
+#include "host/core/object.h"
 
 namespace host {
 
@@ -28,64 +43,91 @@ class Event {
   // Subscribes a free callable. Only its token can unsubscribe it.
   EventToken Subscribe(Callback cb) {
     Entry e;
-    e.token = ++lastToken_;
     e.cb = std::move(cb);
-    entries_.push_back(std::move(e));
-    return lastToken_;
+    return Add(std::move(e));
   }
 
-  // Subscribes obj->method; Unsubscribe(obj, method) removes it again.
+  // Subscribes a free callable that ends with `owner` (a lambda capturing a component): it is
+  // never called once owner is freed. Only its token can unsubscribe it.
+  EventToken Subscribe(const Object& owner, Callback cb) {
+    Entry e;
+    e.cb = std::move(cb);
+    e.owner = owner.LifeToken();
+    e.owned = true;
+    return Add(std::move(e));
+  }
+
+  // Subscribes obj->method; Unsubscribe(obj, method) removes it again. When obj is a host::Object
+  // the subscription ends with it.
   template <class C, class M>
   EventToken Subscribe(C* obj, M method) {
     static_assert(std::is_member_function_pointer_v<M>);
     Entry e;
-    e.token = ++lastToken_;
     e.cb = [obj, method](Args... a) { (obj->*method)(std::forward<Args>(a)...); };
     e.identity = MakeIdentity(obj, method);
-    entries_.push_back(std::move(e));
-    return lastToken_;
+    if (const Object* o = AsObject(obj)) {
+      e.owner = o->LifeToken();
+      e.owned = true;
+    }
+    return Add(std::move(e));
   }
 
-  // Removes the last subscription with this token. False when there is none.
+  // Removes the last subscription with this token. False when there is none (a subscription
+  // whose owner is gone has already ended).
   bool Unsubscribe(EventToken token) {
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-      if (it->alive && it->token == token) return Remove(*it);
+      if (it->Live() && it->token == token) return Remove(*it);
     }
     return false;
   }
 
-  // Removes the last subscription of obj->method. False when there is none.
+  // Removes the last subscription of obj->method. False when there is none. Entries of a freed
+  // object are skipped: a new object at the same address is a different subscriber.
   template <class C, class M>
   bool Unsubscribe(C* obj, M method) {
     const Identity id = MakeIdentity(obj, method);
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-      if (it->alive && it->identity.Matches(id)) return Remove(*it);
+      if (it->Live() && it->identity.Matches(id)) return Remove(*it);
     }
     return false;
   }
 
-  // Calls every subscriber, in subscription order.
-  // A callback that throws stops the rest of this raise; the event stays usable.
+  // Calls every subscriber, in subscription order, skipping (and dropping) those whose owner is
+  // gone. A callback that throws stops the rest of this raise; the event stays usable.
   void Raise(Args... args) {
     RaiseScope scope(*this);
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
-      if (!entries_[i].alive) continue;
+      Entry& e = entries_[i];
+      if (!e.alive) continue;
+      // Read before every call: an earlier callback may have freed this owner.
+      if (e.owned && e.owner.expired()) {
+        Remove(e);
+        continue;
+      }
       // A deque keeps this entry in place while the callback subscribes others.
-      entries_[i].cb(args...);
+      e.cb(args...);
     }
   }
 
   void operator()(Args... args) { Raise(std::forward<Args>(args)...); }
 
-  // Number of live subscriptions.
-  std::size_t Count() const { return entries_.size() - dead_; }
+  // Number of live subscriptions; those whose owner is gone are not counted.
+  std::size_t Count() const {
+    std::size_t n = entries_.size() - dead_;
+    if (owned_ == 0) return n;
+    for (const Entry& e : entries_) {
+      if (e.alive && e.owned && e.owner.expired()) --n;
+    }
+    return n;
+  }
   void Clear() {
     if (raising_ > 0) {
       for (auto& e : entries_) Remove(e);
     } else {
       entries_.clear();
       dead_ = 0;
+      owned_ = 0;
     }
   }
 
@@ -113,8 +155,43 @@ class Event {
     EventToken token = 0;
     Callback cb;
     Identity identity;
-    bool alive = true;
+    std::weak_ptr<char> owner;  // the owner's life token when owned
+    bool owned = false;
+    bool alive = true;  // false once removed; the slot goes at the next compaction
+    bool Live() const { return alive && !(owned && owner.expired()); }
   };
+
+  // The Object behind a subscriber pointer: statically when C derives from Object, through the
+  // dynamic type for an interface, none otherwise.
+  template <class C>
+  static const Object* AsObject(C* obj) {
+    if constexpr (std::is_base_of_v<Object, C>) {
+      return obj;
+    } else if constexpr (std::is_polymorphic_v<C>) {
+      return dynamic_cast<const Object*>(obj);
+    } else {
+      return nullptr;
+    }
+  }
+
+  EventToken Add(Entry e) {
+    // Entries of freed owners in an event that is seldom raised are dropped here, every time the
+    // list has doubled, so subscribing stays amortised constant time.
+    if (raising_ == 0 && owned_ > 0 && entries_.size() >= purgeAt_) {
+      for (Entry& old : entries_) {
+        if (old.alive && old.owned && old.owner.expired()) {
+          old.alive = false;
+          ++dead_;
+        }
+      }
+      if (dead_ > 0) Compact();
+      purgeAt_ = std::max<std::size_t>(kFirstPurge, 2 * entries_.size());
+    }
+    e.token = ++lastToken_;
+    if (e.owned) ++owned_;
+    entries_.push_back(std::move(e));
+    return lastToken_;
+  }
 
   template <class C, class M>
   static Identity MakeIdentity(C* obj, M method) {
@@ -136,11 +213,17 @@ class Event {
   void Compact() {
     std::erase_if(entries_, [](const Entry& e) { return !e.alive; });
     dead_ = 0;
+    owned_ = 0;
+    for (const Entry& e : entries_) owned_ += e.owned ? 1 : 0;
   }
+
+  static constexpr std::size_t kFirstPurge = 16;
 
   std::deque<Entry> entries_;
   EventToken lastToken_ = 0;
   std::size_t dead_ = 0;
+  std::size_t owned_ = 0;  // entries with an owner, removed or not
+  std::size_t purgeAt_ = kFirstPurge;
   int raising_ = 0;
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 // PointerEventBinding: pointer events of its element call operations by name on a target
 // component (operations registered with TypeBuilder::Call), so content can bind a button's down
-// and up to game code. Empty names call nothing.
+// and up to game code. An operation registered with a `const PointerEventData&` parameter gets
+// the event (position, delta, press position, hit objects); one without parameters is called
+// without it. Empty names call nothing.
 #include <string>
 
 #include "host/scene/component.h"
@@ -29,7 +31,7 @@ class PointerEventBinding : public Component,
   static void Describe(TypeBuilder<PointerEventBinding>& t);
 
  private:
-  void Call(const std::string& name);
+  void Call(const std::string& name, const PointerEventData& e);
 };
 
 }  // namespace host

@@ -282,6 +282,28 @@ struct FieldTraits<std::vector<V>> {
   }
 };
 
+// The value types a declared field can be reached as in place (FieldInfo::Access): code that
+// writes a field every frame (the animator) resolves the member's address once instead of going
+// through the content form.
+enum class FieldValueType { Other, Bool, Int, Float, Vector2, Vector3, Quaternion, Color };
+
+template <class V>
+inline constexpr FieldValueType kFieldValueType = FieldValueType::Other;
+template <>
+inline constexpr FieldValueType kFieldValueType<bool> = FieldValueType::Bool;
+template <>
+inline constexpr FieldValueType kFieldValueType<int> = FieldValueType::Int;
+template <>
+inline constexpr FieldValueType kFieldValueType<float> = FieldValueType::Float;
+template <>
+inline constexpr FieldValueType kFieldValueType<Vector2> = FieldValueType::Vector2;
+template <>
+inline constexpr FieldValueType kFieldValueType<Vector3> = FieldValueType::Vector3;
+template <>
+inline constexpr FieldValueType kFieldValueType<Quaternion> = FieldValueType::Quaternion;
+template <>
+inline constexpr FieldValueType kFieldValueType<Color> = FieldValueType::Color;
+
 // One declared field of a registered type.
 struct FieldInfo {
   std::string name;
@@ -289,6 +311,22 @@ struct FieldInfo {
   std::function<Status(Object&, const nlohmann::json&, ReadContext&)> read;
   std::function<void(Object&, const Object&, const RemapTable&)> copy;
   std::function<nlohmann::json(const Object&)> write;
+  // Set for the value types of FieldValueType; `address` is then the member inside an object of
+  // the declaring type (or one derived from it), else null.
+  FieldValueType valueType = FieldValueType::Other;
+  std::function<void*(Object&)> address;
+
+  // The member of `o` as a V, or nullptr when the field is not a V. `o` must be of the type
+  // that declares the field (look the field up with o's own TypeInfo). The pointer is valid for
+  // as long as `o` lives; writing through it skips the content checks of `read`.
+  template <class V>
+  V* Access(Object& o) const {
+    if constexpr (kFieldValueType<V> == FieldValueType::Other) {
+      return nullptr;
+    } else {
+      return valueType == kFieldValueType<V> ? static_cast<V*>(address(o)) : nullptr;
+    }
+  }
 };
 
 template <class T, class M>
@@ -303,6 +341,10 @@ FieldInfo MakeField(std::string name, M T::*member) {
     FieldTraits<M>::Copy(static_cast<T&>(d).*member, static_cast<const T&>(s).*member, remap);
   };
   f.write = [member](const Object& o) { return FieldTraits<M>::Write(static_cast<const T&>(o).*member); };
+  if constexpr (kFieldValueType<M> != FieldValueType::Other) {
+    f.valueType = kFieldValueType<M>;
+    f.address = [member](Object& o) -> void* { return &(static_cast<T&>(o).*member); };
+  }
   return f;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks docs/log-codes.md against the log codes of host/, framework/, game/ and apps/.
 
-A code is `area.what` (lower case, digits after the first dot, underscores) at the start of the
+A code is `area.what` (lower case letters, digits and underscores, an area starting with a letter
+or underscore) at the start of the
 format string of a log call (Log::Info / Warning / Error, Log::Write with a level), the code
 argument of HOST_ASSERT(cond, "code", ...), or the code of a Status / Error
 (Status::Fail("code", ...), Error{"code", ...}), which reaches the log through whoever reports it.
@@ -26,7 +27,7 @@ SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc", ".inl")
 DOC = os.path.join("docs", "log-codes.md")
 PLAIN_HEADING = "## Plain-text lines"
 
-CODE = r"[a-z_]+(?:\.[a-z_0-9]+)+"
+CODE = r"[a-z_][a-z_0-9]*(?:\.[a-z_0-9]+)+"
 CODE_AT_START = re.compile(r"(" + CODE + r")(?=:|$)")
 # The start of a call whose first string argument is a format string.
 LOG_CALL = re.compile(r"\bLog::(?:Info|Warning|Error|Debug|Fatal)\s*\(|\bLog::Write\s*\(\s*(?:host::)?LogLevel::\w+\s*,")
@@ -35,7 +36,8 @@ CODE_CALL = re.compile(r"\bStatus::Fail\s*\(|\bError\s*\{")
 ASSERT_CALL = re.compile(r"\bHOST_ASSERT\s*\(")
 STRING = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 
-DOC_CODE = re.compile(r"^\s*[-*]\s*`(" + CODE + r")`")
+# A list item starting with one or more codes: "- `a.b`, `a.c` — where — meaning".
+DOC_CODE = re.compile(r"^\s*[-*]\s*((?:`" + CODE + r"`(?:,\s*)?)+)")
 DOC_PLAIN = re.compile(r"^\s*[-*]\s*`(.+)`\s*(?:—.*)?$")
 
 
@@ -171,7 +173,7 @@ def read_doc(path):
             else:
                 m = DOC_CODE.match(line)
                 if m:
-                    codes.add(m.group(1))
+                    codes.update(re.findall(CODE, m.group(1)))
     return codes, plain
 
 

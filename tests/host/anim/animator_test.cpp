@@ -322,8 +322,8 @@ TEST_F(Anim, UnbindableCurvesNameWhyAndTheRestPlay) {
   EXPECT_EQ(receiver->intensity, 3.0f);
   ASSERT_EQ(log.Count(host::LogLevel::Warning, "anim.binding"), cases.size());
   for (const Case& c : cases) {
-    const std::string line = std::string("anim.binding: (clip made in code): curve '") + c.property +
-                             "' on 'Rig': " + c.why;
+    const std::string line =
+        std::string("anim.binding: (clip made in code): curve '") + c.property + "' on 'Rig': " + c.why;
     EXPECT_EQ(log.Count(host::LogLevel::Warning, line), 1u) << line;
   }
 }

@@ -1,6 +1,17 @@
-// Host hot paths: the per-frame walk over many components, cloning a cell grid, routines.
+// Host hot paths: the per-frame walk over many components, cloning a cell grid, routines, an
+// animator writing component fields.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "host/anim/anim_types.h"
+#include "host/anim/animation_clip.h"
+#include "host/anim/animator.h"
+#include "host/anim/animator_controller.h"
+#include "host/content/type_registry.h"
 #include "host/scene/world.h"
 
 namespace {
@@ -71,6 +82,56 @@ void BM_Routines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_Routines)->Arg(1000);
+
+// What an animator's curves write: a float field and a colour field's channels.
+class Gauge : public host::Component {
+ public:
+  float level = 0.0f;
+  host::Color tint = host::Color::White();
+  static void Describe(host::TypeBuilder<Gauge>& t) {
+    t.Field("level", &Gauge::level);
+    t.Field("tint", &Gauge::tint);
+  }
+};
+
+// One animator step writing N bound component fields (state.range(1): 0 = a float field, 1 = a
+// colour channel), each on its own child object. Fails when a step allocates: sampling a bound
+// clip must not touch the heap.
+void BM_AnimatorFieldCurves(benchmark::State& state) {
+  host::RegisterAnimTypes();
+  host::Types().Register<Gauge>("Gauge");
+  const auto n = static_cast<int>(state.range(0));
+  const bool colour = state.range(1) != 0;
+  host::World world;
+  host::GameObject* rig = world.CreateObject("rig");
+  rig->SetActive(false);
+  auto clip = std::make_shared<host::AnimationClip>();
+  clip->length = 1.0f;
+  clip->loop = true;
+  for (int i = 0; i < n; ++i) {
+    const std::string name = "g" + std::to_string(i);
+    world.CreateObject(name, &rig->transform())->AddComponent<Gauge>();
+    clip->curves.push_back({name, "Gauge", colour ? "tint.a" : "level",
+                            host::AnimationCurve::Linear({{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}})});
+  }
+  auto controller = std::make_shared<host::AnimatorController>();
+  controller->states.push_back({"Run", clip, 1.0f, ""});
+  auto* animator = rig->AddComponent<host::Animator>();
+  animator->controller = controller;
+  rig->SetActive(true);
+  animator->Evaluate(1.0f / 60.0f);
+  const long before = alloc_counter::gAllocations.load();
+  long steps = 0;
+  for (auto _ : state) {
+    animator->Evaluate(1.0f / 60.0f);
+    ++steps;
+  }
+  const double perStep = static_cast<double>(alloc_counter::gAllocations.load() - before) / static_cast<double>(steps);
+  state.counters["allocs_per_step"] = perStep;
+  state.SetItemsProcessed(state.iterations() * n);
+  if (perStep > 0.0) state.SkipWithError("an animator step allocated");
+}
+BENCHMARK(BM_AnimatorFieldCurves)->Args({100, 0})->Args({1000, 0})->Args({1000, 1});
 
 }  // namespace
 

@@ -18,7 +18,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_hud_test_textures import (  # noqa: E402
-    d_circle, d_round_box, d_segment, hexc, layer, over, write_png)
+    d_circle, d_round_box, d_segment, hexc, in_bands, layer, over, write_png)
 
 PROPS = "game/props/"
 MESH = PROPS + "meshes/"
@@ -48,10 +48,10 @@ WOOD = "#B98250"
 
 # --- pictures ------------------------------------------------------------------------------------
 
-def render(w, h, shade):
-    out = bytearray(w * h * 4)
+def render_rows(w, shade, y0, y1):
+    out = bytearray(w * (y1 - y0) * 4)
     n = SS * SS
-    for py in range(h):
+    for py in range(y0, y1):
         for px in range(w):
             r = g = b = a = 0.0
             for sy in range(SS):
@@ -61,13 +61,17 @@ def render(w, h, shade):
                     g += c[1] * c[3]
                     b += c[2] * c[3]
                     a += c[3]
-            i = (py * w + px) * 4
+            i = ((py - y0) * w + px) * 4
             if a > 0:
                 out[i] = int(round(min(1.0, r / a) * 255))
                 out[i + 1] = int(round(min(1.0, g / a) * 255))
                 out[i + 2] = int(round(min(1.0, b / a) * 255))
                 out[i + 3] = int(round(a / n * 255))
     return out
+
+
+def render(w, h, shade):
+    return in_bands(w, h, shade, render_rows)
 
 
 def hash01(ix, iy, seed=0):

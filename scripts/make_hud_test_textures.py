@@ -9,6 +9,7 @@ are smooth without an image library. Icons meant to be tinted by their Image col
 """
 import json
 import math
+import multiprocessing
 import os
 import struct
 import sys
@@ -33,10 +34,10 @@ def write_png(path, w, h, rgba):
         f.write(png)
 
 
-def render(w, h, shade):
-    """shade(x, y) -> (r, g, b, a) floats 0..1 at a point in pixel units (origin top left)."""
-    out = bytearray(w * h * 4)
-    for py in range(h):
+def render_rows(w, shade, y0, y1):
+    """Rows y0..y1 (exclusive) of a w-pixel-wide picture: RGBA bytes, straight alpha."""
+    out = bytearray(w * (y1 - y0) * 4)
+    for py in range(y0, y1):
         for px in range(w):
             acc = [0.0, 0.0, 0.0, 0.0]
             for sy in range(SS):
@@ -48,10 +49,53 @@ def render(w, h, shade):
                     acc[3] += a
             n = SS * SS
             a = acc[3] / n
-            i = (py * w + px) * 4
+            i = ((py - y0) * w + px) * 4
             if a > 0:
                 out[i:i + 4] = bytes(int(round(min(1.0, c / acc[3]) * 255)) for c in acc[:3]) + bytes([int(round(a * 255))])
     return out
+
+
+def render_jobs():
+    """Processes a picture is drawn with: STAMP_GEN_JOBS, else the CPUs this process may use."""
+    if "fork" not in multiprocessing.get_all_start_methods():
+        return 1
+    jobs = os.environ.get("STAMP_GEN_JOBS")
+    if jobs:
+        return max(1, min(64, int(jobs)))
+    return len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else (os.cpu_count() or 1)
+
+
+_band_job = None  # (w, shade, rows) of the picture being drawn, inherited by the forked workers
+
+
+def _band(span):
+    w, shade, rows = _band_job
+    return rows(w, shade, span[0], span[1])
+
+
+def in_bands(w, h, shade, rows):
+    """The picture rows(w, shade, y0, y1) draws band by band, in forked processes.
+
+    The shade functions are closures, so they are inherited by the workers rather than sent; every
+    pixel is computed as in one process, so the bytes are the same whatever the number of
+    processes."""
+    global _band_job
+    jobs = min(render_jobs(), h // 8)
+    if jobs <= 1:
+        return rows(w, shade, 0, h)
+    step = -(-h // (jobs * 4))
+    spans = [(y, min(h, y + step)) for y in range(0, h, step)]
+    _band_job = (w, shade, rows)
+    try:
+        with multiprocessing.get_context("fork").Pool(jobs) as pool:
+            return bytearray(b"".join(pool.map(_band, spans)))
+    finally:
+        _band_job = None
+
+
+def render(w, h, shade):
+    """shade(x, y) -> (r, g, b, a) floats 0..1 at a point in pixel units (origin top left)."""
+    return in_bands(w, h, shade, render_rows)
 
 
 # Signed distances: negative inside.

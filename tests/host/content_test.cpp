@@ -451,4 +451,25 @@ TEST(ContentRegistry, ClassUsedBeforeItsRegistrationTakesItsContentName) {
   EXPECT_EQ(base.name(), "BaseUsedEarly");
 }
 
+// Typed access reaches the member itself, for the value types it supports, through an
+// inherited declaration too; every other pairing gives nullptr.
+TEST_F(ContentTest, FieldAccessGivesTheMemberOfItsOwnValueTypeOnly) {
+  auto* h = world_.CreateObject("h")->AddComponent<EarlyHolder>();
+  const host::TypeInfo& type = h->type();
+  auto field = [&](const char* name) { return type.FindField(name); };
+  EXPECT_EQ(field("count")->Access<int>(*h), &h->count);
+  EXPECT_EQ(field("speed")->Access<float>(*h), &h->speed);
+  EXPECT_EQ(field("offset")->Access<host::Vector3>(*h), &h->offset);
+  EXPECT_EQ(field("tint")->Access<host::Color>(*h), &h->tint);
+  *field("speed")->Access<float>(*h) = 7.0f;
+  EXPECT_EQ(h->speed, 7.0f);
+  EXPECT_EQ(field("count")->Access<float>(*h), nullptr);
+  EXPECT_EQ(field("speed")->Access<int>(*h), nullptr);
+  EXPECT_EQ(field("offset")->Access<host::Vector2>(*h), nullptr);
+  EXPECT_EQ(field("mood")->Access<int>(*h), nullptr);  // an enum is not an int in place
+  EXPECT_EQ(field("label")->Access<std::string>(*h), nullptr);
+  EXPECT_EQ(field("label")->valueType, host::FieldValueType::Other);
+  EXPECT_EQ(field("numbers")->Access<int>(*h), nullptr);
+}
+
 }  // namespace

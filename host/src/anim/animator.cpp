@@ -7,7 +7,6 @@
 #include "host/core/log.h"
 #include "host/scene/transform.h"
 #include "host/scene/world.h"
-#include "content/struct_reader.h"
 
 namespace host {
 
@@ -25,6 +24,25 @@ int AxisOf(std::string_view s) {
   return -1;
 }
 
+float& ColorChannel(Color& c, int channel) {
+  switch (channel) {
+    case 0:
+      return c.r;
+    case 1:
+      return c.g;
+    case 2:
+      return c.b;
+    default:
+      return c.a;
+  }
+}
+
+// True when `v` rounds to the nearest whole value inside int's range (NaN does not).
+bool FitsInt(float v) {
+  const double d = v;
+  return d > -2147483648.5 && d < 2147483647.5;
+}
+
 int ColorChannelOf(std::string_view s) {
   if (s == "r") return 0;
   if (s == "g") return 1;
@@ -35,13 +53,20 @@ int ColorChannelOf(std::string_view s) {
 
 }  // namespace
 
+// One curve resolved to where it writes. Component fields are reached through the member's
+// address, taken once here; `component` guards it, since the component may be destroyed while
+// the clip plays.
 struct Animator::Binding {
   enum class Kind { Position, Rotation, Scale, Float, Int, ColorChannel };
   const AnimationCurve* curve = nullptr;
   Kind kind = Kind::Position;
   int channel = 0;
   Ref<Component> component;
-  const FieldInfo* field = nullptr;
+  union {
+    float* number;  // Kind::Float
+    int* whole;     // Kind::Int
+    Color* color;   // Kind::ColorChannel
+  } field{nullptr};
   int target = -1;  // index into targets_ for transform channels
 };
 
@@ -389,20 +414,20 @@ void Animator::BindClip() {
       const auto dot = cc.property.find('.');
       const std::string fieldName = cc.property.substr(0, dot);
       const FieldInfo* field = comp != nullptr ? comp->type().FindField(fieldName) : nullptr;
+      const int colorChannel =
+          dot == std::string::npos ? -1 : ColorChannelOf(std::string_view(cc.property).substr(dot + 1));
       b.component.Reset(comp);
-      b.field = field;
       if (comp == nullptr) {
         problem = "no component " + cc.component;
       } else if (field == nullptr) {
         problem = cc.component + " has no field '" + fieldName + "'";
-      } else if (field->typeName == "float" && dot == std::string::npos) {
+      } else if (dot == std::string::npos && (b.field.number = field->Access<float>(*comp)) != nullptr) {
         b.kind = Binding::Kind::Float;
-      } else if (field->typeName == "int" && dot == std::string::npos) {
+      } else if (dot == std::string::npos && (b.field.whole = field->Access<int>(*comp)) != nullptr) {
         b.kind = Binding::Kind::Int;
-      } else if (field->typeName == "Color" && dot != std::string::npos &&
-                 ColorChannelOf(std::string_view(cc.property).substr(dot + 1)) >= 0) {
+      } else if (colorChannel >= 0 && (b.field.color = field->Access<Color>(*comp)) != nullptr) {
         b.kind = Binding::Kind::ColorChannel;
-        b.channel = ColorChannelOf(std::string_view(cc.property).substr(dot + 1));
+        b.channel = colorChannel;
       } else {
         problem = "field '" + cc.property + "' is not a float, an int or a colour channel";
       }
@@ -438,7 +463,6 @@ void Animator::Sample() {
     }
     r.euler = r.base;
   }
-  content_detail::ValueContext ctx;
   for (const Binding& b : bindings_) {
     const float v = b.curve->Evaluate(clipTime_);
     switch (b.kind) {
@@ -451,22 +475,16 @@ void Animator::Sample() {
       case Binding::Kind::Rotation:
         Channel(targets_[b.target].euler, b.channel) = v;
         break;
+      // A value a field could not be read as from content (not finite, an int out of range)
+      // leaves the field as it was.
       case Binding::Kind::Float:
-        if (Component* comp = b.component.Get()) (void)b.field->read(*comp, nlohmann::json(v), ctx);
+        if (b.component.Get() != nullptr && std::isfinite(v)) *b.field.number = v;
         break;
       case Binding::Kind::Int:
-        if (Component* comp = b.component.Get()) {
-          (void)b.field->read(*comp, nlohmann::json(static_cast<long>(std::lround(v))), ctx);
-        }
+        if (b.component.Get() != nullptr && FitsInt(v)) *b.field.whole = static_cast<int>(std::lround(v));
         break;
       case Binding::Kind::ColorChannel:
-        if (Component* comp = b.component.Get()) {
-          nlohmann::json color = b.field->write(*comp);
-          if (color.is_array() && color.size() == 4) {
-            color[static_cast<std::size_t>(b.channel)] = v;
-            (void)b.field->read(*comp, color, ctx);
-          }
-        }
+        if (b.component.Get() != nullptr && std::isfinite(v)) ColorChannel(*b.field.color, b.channel) = v;
         break;
     }
   }

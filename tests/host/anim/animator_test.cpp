@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +39,7 @@ class Receiver : public host::Component {
   float intensity = 0.0f;
   int level = 0;
   Color tint = Color::White();
+  std::string note;
   std::vector<std::string> calls;
   std::vector<double> at;  // scaled time of each call
   Animator* jumpTo = nullptr;
@@ -55,6 +58,7 @@ class Receiver : public host::Component {
     t.Field("intensity", &Receiver::intensity);
     t.Field("level", &Receiver::level);
     t.Field("tint", &Receiver::tint);
+    t.Field("note", &Receiver::note);
     t.Call("Hit", &Receiver::Hit);
     t.Call("Land", &Receiver::Land);
     t.Call("Jump", &Receiver::Jump);
@@ -285,6 +289,66 @@ TEST_F(Anim, MisuseIsRefusedWithOneWarningEach) {
   EXPECT_EQ(log.Count(host::LogLevel::Warning, "anim.binding"), 2u);
   EXPECT_EQ(log.Count(host::LogLevel::Warning, "anim.event"), 1u);
   EXPECT_FALSE(a->GetBool("isStamping"));
+}
+
+// Each curve that cannot be bound names its clip, property, object and why; the other curves of
+// the clip still play.
+TEST_F(Anim, UnbindableCurvesNameWhyAndTheRestPlay) {
+  struct Case {
+    const char* path;
+    const char* component;
+    const char* property;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"Missing", "", "position.x", "no object 'Missing'"},
+      {"", "", "position.w", "unknown transform property 'position.w'"},
+      {"", "", "colour.x", "unknown transform property 'colour.x'"},
+      {"", "Nobody", "intensity", "no component Nobody"},
+      {"", "Receiver", "brightness", "Receiver has no field 'brightness'"},
+      {"", "Receiver", "note", "field 'note' is not a float, an int or a colour channel"},
+      {"", "Receiver", "tint", "field 'tint' is not a float, an int or a colour channel"},
+      {"", "Receiver", "tint.w", "field 'tint.w' is not a float, an int or a colour channel"},
+      {"", "Receiver", "intensity.x", "field 'intensity.x' is not a float, an int or a colour channel"},
+      {"", "Receiver", "level.r", "field 'level.r' is not a float, an int or a colour channel"},
+  };
+  std::vector<ClipCurve> curves;
+  for (const Case& c : cases) curves.push_back({c.path, c.component, c.property, AnimationCurve::Constant(1)});
+  curves.push_back({"", "Receiver", "intensity", AnimationCurve::Constant(3)});
+  State("Idle", Clip(1.0f, true, std::move(curves)));
+  host::test::LogCapture log;
+  Make();
+  w.Frames(2);
+  EXPECT_EQ(receiver->intensity, 3.0f);
+  ASSERT_EQ(log.Count(host::LogLevel::Warning, "anim.binding"), cases.size());
+  for (const Case& c : cases) {
+    const std::string line =
+        std::string("anim.binding: (clip made in code): curve '") + c.property + "' on 'Rig': " + c.why;
+    EXPECT_EQ(log.Count(host::LogLevel::Warning, line), 1u) << line;
+  }
+}
+
+// A component destroyed while its curve plays is no longer written, and values no field could
+// be read as from content (not finite, an int beyond its range) leave the field as it was.
+TEST_F(Anim, FieldWritesStopWithTheComponentAndSkipUnreadableValues) {
+  const float inf = std::numeric_limits<float>::infinity();
+  std::vector<ClipCurve> curves;
+  curves.push_back({"", "Receiver", "intensity", AnimationCurve::Constant(inf)});
+  curves.push_back({"", "Receiver", "level", AnimationCurve::Constant(3e9f)});
+  curves.push_back({"", "Receiver", "tint.g", AnimationCurve::Constant(std::nanf(""))});
+  curves.push_back({"", "Receiver", "tint.b", AnimationCurve::Constant(0.25f)});
+  curves.push_back({"Other", "Receiver", "intensity", AnimationCurve::Constant(2)});
+  State("Idle", Clip(1.0f, true, std::move(curves)));
+  auto* a = Make();
+  auto* other = w.Make("Other", &a->gameObject())->AddComponent<Receiver>();
+  a->Rebind();
+  EXPECT_EQ(other->intensity, 2.0f);
+  EXPECT_EQ(receiver->intensity, 0.0f);
+  EXPECT_EQ(receiver->level, 0);
+  EXPECT_EQ(receiver->tint, Color(1, 1, 0.25f, 1));
+  w.world.Destroy(other);
+  w.Frames(3);  // the animator samples after the destruction; ASan would see a write
+  EXPECT_EQ(receiver->tint, Color(1, 1, 0.25f, 1));
 }
 
 TEST_F(Anim, BadControllerLeavesTheAnimatorIdleWithAnError) {

@@ -282,6 +282,28 @@ struct FieldTraits<std::vector<V>> {
   }
 };
 
+// The value types a declared field can be reached as in place (FieldInfo::Access): code that
+// writes a field every frame (the animator) resolves the member's address once instead of going
+// through the content form.
+enum class FieldValueType { Other, Bool, Int, Float, Vector2, Vector3, Quaternion, Color };
+
+template <class V>
+inline constexpr FieldValueType kFieldValueType = FieldValueType::Other;
+template <>
+inline constexpr FieldValueType kFieldValueType<bool> = FieldValueType::Bool;
+template <>
+inline constexpr FieldValueType kFieldValueType<int> = FieldValueType::Int;
+template <>
+inline constexpr FieldValueType kFieldValueType<float> = FieldValueType::Float;
+template <>
+inline constexpr FieldValueType kFieldValueType<Vector2> = FieldValueType::Vector2;
+template <>
+inline constexpr FieldValueType kFieldValueType<Vector3> = FieldValueType::Vector3;
+template <>
+inline constexpr FieldValueType kFieldValueType<Quaternion> = FieldValueType::Quaternion;
+template <>
+inline constexpr FieldValueType kFieldValueType<Color> = FieldValueType::Color;
+
 // One declared field of a registered type.
 struct FieldInfo {
   std::string name;
@@ -293,6 +315,23 @@ struct FieldInfo {
   bool required = false;
   // For references and assets: whether the member points at something. Empty for other types.
   std::function<bool(const Object&)> holds;
+
+  // Set for the value types of FieldValueType; `address` is then the member inside an object of
+  // the declaring type (or one derived from it), else null.
+  FieldValueType valueType = FieldValueType::Other;
+  std::function<void*(Object&)> address;
+
+  // The member of `o` as a V, or nullptr when the field is not a V. `o` must be of the type
+  // that declares the field (look the field up with o's own TypeInfo). The pointer is valid for
+  // as long as `o` lives; writing through it skips the content checks of `read`.
+  template <class V>
+  V* Access(Object& o) const {
+    if constexpr (kFieldValueType<V> == FieldValueType::Other) {
+      return nullptr;
+    } else {
+      return valueType == kFieldValueType<V> ? static_cast<V*>(address(o)) : nullptr;
+    }
+  }
 };
 
 namespace field_detail {
@@ -319,6 +358,10 @@ FieldInfo MakeField(std::string name, M T::*member) {
   f.write = [member](const Object& o) { return FieldTraits<M>::Write(static_cast<const T&>(o).*member); };
   if constexpr (field_detail::Nullable<M>::value) {
     f.holds = [member](const Object& o) { return static_cast<bool>(static_cast<const T&>(o).*member); };
+  }
+  if constexpr (kFieldValueType<M> != FieldValueType::Other) {
+    f.valueType = kFieldValueType<M>;
+    f.address = [member](Object& o) -> void* { return &(static_cast<T&>(o).*member); };
   }
   return f;
 }

@@ -19,17 +19,14 @@ Camera* Camera::main(const World& world) {
 
 const std::vector<Camera*>& Camera::allCameras(const World& world) { return EnabledRegistry<Camera>::In(world); }
 
-Camera::~Camera() {
-  if (registry_ != nullptr) registry_->Remove(this);
-}
+Camera::~Camera() = default;
 
 void Camera::OnEnable() {
-  registry_ = &EnabledRegistry<Camera>::Of(world());
-  registry_->Add(this);
+  enabled_.Enter(this, world());
 }
 
 void Camera::OnDisable() {
-  if (registry_ != nullptr) registry_->Remove(this);
+  enabled_.Leave();
 }
 
 int Camera::pixelWidth() const { return world().screen().width(); }

@@ -10,17 +10,14 @@ Light* Light::main(const World& world) {
   return lights.empty() ? nullptr : lights.front();
 }
 
-Light::~Light() {
-  if (registry_ != nullptr) registry_->Remove(this);
-}
+Light::~Light() = default;
 
 void Light::OnEnable() {
-  registry_ = &EnabledRegistry<Light>::Of(world());
-  registry_->Add(this);
+  enabled_.Enter(this, world());
 }
 
 void Light::OnDisable() {
-  if (registry_ != nullptr) registry_->Remove(this);
+  enabled_.Leave();
 }
 
 void Light::Describe(TypeBuilder<Light>& t) {

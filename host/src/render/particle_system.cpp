@@ -35,17 +35,14 @@ Color EvaluateGradient(const std::vector<ColorKey>& keys, float t) {
 
 ParticleSystem::ParticleSystem() = default;
 
-ParticleSystem::~ParticleSystem() {
-  if (registry_ != nullptr) registry_->Remove(this);
-}
+ParticleSystem::~ParticleSystem() = default;
 
 void ParticleSystem::OnEnable() {
-  registry_ = &EnabledRegistry<ParticleSystem>::Of(world());
-  registry_->Add(this);
+  enabled_.Enter(this, world());
 }
 
 void ParticleSystem::OnDisable() {
-  if (registry_ != nullptr) registry_->Remove(this);
+  enabled_.Leave();
 }
 
 std::vector<ParticleSystem*> ParticleSystem::Enabled(const World& world) {

@@ -26,19 +26,16 @@ void VirtualCamera::Describe(TypeBuilder<VirtualCamera>& t) {
   t.Field("fieldOfView", &VirtualCamera::fieldOfView);
 }
 
-VirtualCamera::~VirtualCamera() {
-  if (registry_ != nullptr) registry_->Remove(this);
-}
+VirtualCamera::~VirtualCamera() = default;
 
 void VirtualCamera::OnEnable() {
-  registry_ = &EnabledRegistry<VirtualCamera>::Of(world());
-  registry_->Add(this);
+  enabled_.Enter(this, world());
   stamp_ = NextStamp();
   seenPriority_ = priority;
 }
 
 void VirtualCamera::OnDisable() {
-  if (registry_ != nullptr) registry_->Remove(this);
+  enabled_.Leave();
 }
 
 void VirtualCamera::SetPriority(int p) {

@@ -11,11 +11,10 @@
 #include "host/core/vector2.h"
 #include "host/core/vector3.h"
 #include "host/scene/component.h"
+#include "host/scene/enabled_registry.h"
 
 namespace host {
 
-template <class T>
-class EnabledRegistry;
 template <class T>
 class TypeBuilder;
 class World;
@@ -65,7 +64,7 @@ class Camera : public Component {
   static void Describe(TypeBuilder<Camera>& t);
 
  private:
-  EnabledRegistry<Camera>* registry_ = nullptr;  // its world's, from the first OnEnable
+  EnabledEntry<Camera> enabled_;  // its place among its world's enabled ones
 };
 
 }  // namespace host

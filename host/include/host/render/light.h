@@ -5,11 +5,10 @@
 #include "host/content/field.h"
 #include "host/core/color.h"
 #include "host/scene/component.h"
+#include "host/scene/enabled_registry.h"
 
 namespace host {
 
-template <class T>
-class EnabledRegistry;
 template <class T>
 class TypeBuilder;
 class World;
@@ -36,7 +35,7 @@ class Light : public Component {
   static void Describe(TypeBuilder<Light>& t);
 
  private:
-  EnabledRegistry<Light>* registry_ = nullptr;  // its world's, from the first OnEnable
+  EnabledEntry<Light> enabled_;  // its place among its world's enabled ones
 };
 
 template <>

@@ -21,14 +21,13 @@
 #include "host/core/random.h"
 #include "host/core/vector3.h"
 #include "host/scene/component.h"
+#include "host/scene/enabled_registry.h"
 
 namespace host {
 
 class Material;
 class TypeInfo;
 class World;
-template <class T>
-class EnabledRegistry;
 template <class T>
 class TypeBuilder;
 
@@ -159,7 +158,7 @@ class ParticleSystem : public Component {
   bool playing_ = false;
   float cycleTime_ = 0.0f;                               // seconds into the cycle
   float emitCarry_ = 0.0f;                               // fractional particles owed by the rate
-  EnabledRegistry<ParticleSystem>* registry_ = nullptr;  // its world's enabled ones, from the first OnEnable
+  EnabledEntry<ParticleSystem> enabled_;  // its place among its world's enabled ones
 };
 
 template <>

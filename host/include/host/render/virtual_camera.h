@@ -14,13 +14,12 @@
 #include "host/core/quaternion.h"
 #include "host/core/vector3.h"
 #include "host/scene/component.h"
+#include "host/scene/enabled_registry.h"
 
 namespace host {
 
 class Transform;
 class World;
-template <class T>
-class EnabledRegistry;
 template <class T>
 class TypeBuilder;
 
@@ -65,7 +64,7 @@ class VirtualCamera : public Component {
  private:
   std::uint64_t stamp_ = 0;                             // when it was last enabled or its priority changed
   int seenPriority_ = 0;                                // the priority when stamp_ was taken
-  EnabledRegistry<VirtualCamera>* registry_ = nullptr;  // its world's enabled ones, from the first OnEnable
+  EnabledEntry<VirtualCamera> enabled_;  // its place among its world's enabled ones
 };
 
 }  // namespace host

@@ -1,6 +1,6 @@
 #pragma once
 // EnabledRegistry<T>: one world's enabled components of class T, in the order they were enabled.
-// The components keep it themselves (Add in OnEnable, Remove in OnDisable and their destructor),
+// The components keep it themselves through an EnabledEntry member (below),
 // so scene-wide picks such as the main camera never walk the hierarchy and never see another
 // world's components. The world owns it (World::OwnedService), made on first use.
 #include <algorithm>
@@ -33,6 +33,32 @@ class EnabledRegistry {
 
  private:
   std::vector<T*> items_;
+};
+
+// A component's place in its world's registry, held as a member: Enter from OnEnable, Leave from
+// OnDisable; destroying the component leaves too. The registry is made on first use and destroyed
+// after the world's objects, so leaving is always safe.
+template <class T>
+class EnabledEntry {
+ public:
+  EnabledEntry() = default;
+  EnabledEntry(const EnabledEntry&) = delete;
+  EnabledEntry& operator=(const EnabledEntry&) = delete;
+  ~EnabledEntry() { Leave(); }
+
+  // Lists `item` in `world`'s registry (keeping its place when it is listed already).
+  void Enter(T* item, World& world) {
+    registry_ = &EnabledRegistry<T>::Of(world);
+    item_ = item;
+    registry_->Add(item);
+  }
+  void Leave() {
+    if (registry_ != nullptr) registry_->Remove(item_);
+  }
+
+ private:
+  EnabledRegistry<T>* registry_ = nullptr;
+  T* item_ = nullptr;
 };
 
 }  // namespace host

@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
+# ccache hits across checkouts in other folders (CI's clean clones): paths relative to the clone.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 for preset in dev asan; do
   echo "== $preset =="
   cmake --preset "$preset" >/dev/null

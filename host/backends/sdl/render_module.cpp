@@ -34,8 +34,7 @@ Status RenderModule::Attach(World& world, Platform& platform, const AppOptions& 
   auto* window = dynamic_cast<SdlPlatform*>(&platform);
   if (window == nullptr || !window->isOpen()) {
     if (screenshotPath_.empty()) {
-      headlessList_ = std::make_unique<DrawListSystem>(world, *scene_);
-      world.AddSystem(headlessList_.get());
+      AttachHeadlessList(world);
       return Status::Ok();
     }
     SdlWindowOptions o;
@@ -68,6 +67,12 @@ void RenderModule::LeaveFrameLoop(World& world) {
   if (!attached_) return;
   world.RemoveSystem(renderer_.get());
   attached_ = false;
+  AttachHeadlessList(world);
+}
+
+void RenderModule::AttachHeadlessList(World& world) {
+  // The summary's figures are its only reader: a run without --summary builds no list headless.
+  if (!recordFigures_) return;
   headlessList_ = std::make_unique<DrawListSystem>(world, *scene_);
   world.AddSystem(headlessList_.get());
 }

@@ -46,6 +46,8 @@ class RenderModule final : public AppModule {
   void AddFigures(nlohmann::json& summary) const override;
 
  private:
+  // Headless with --summary: a DrawListSystem builds the list the figures count.
+  void AttachHeadlessList(World& world);
   std::unique_ptr<RenderScene> scene_;
   std::unique_ptr<SdlPlatform> offscreen_;
   std::unique_ptr<GlesRenderer> renderer_;

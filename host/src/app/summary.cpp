@@ -8,17 +8,6 @@
 #include "host/storage/atomic_file.h"
 
 namespace host {
-namespace {
-
-double Percentile(std::vector<float> sorted, double p) {
-  if (sorted.empty()) return 0;
-  std::sort(sorted.begin(), sorted.end());
-  const auto idx = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
-  return sorted[std::min(idx, sorted.size() - 1)];
-}
-
-}  // namespace
-
 double PeakMemoryMegabytes() {
   rusage u{};
   if (getrusage(RUSAGE_SELF, &u) != 0) return 0;

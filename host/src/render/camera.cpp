@@ -21,13 +21,9 @@ const std::vector<Camera*>& Camera::allCameras(const World& world) { return Enab
 
 Camera::~Camera() = default;
 
-void Camera::OnEnable() {
-  enabled_.Enter(this, world());
-}
+void Camera::OnEnable() { enabled_.Enter(this, world()); }
 
-void Camera::OnDisable() {
-  enabled_.Leave();
-}
+void Camera::OnDisable() { enabled_.Leave(); }
 
 int Camera::pixelWidth() const { return world().screen().width(); }
 int Camera::pixelHeight() const { return world().screen().height(); }

@@ -2,18 +2,16 @@
 
 #include <algorithm>
 
+#include "host/app/summary.h"
+
 namespace host {
 namespace {
 
-// The median as the summary's frame_ms takes it (the sample at rank round(0.5 × (n − 1)), i.e. n / 2)
-// and the maximum.
+// The median by the rule of the summary's frame_ms, and the maximum.
 template <class T>
-nlohmann::json MedianAndMax(std::vector<T> values) {
-  if (values.empty()) return {{"median", 0}, {"max", 0}};
-  const std::size_t mid = values.size() / 2;
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(mid), values.end());
-  const T median = values[mid];
-  return {{"median", median}, {"max", *std::max_element(values.begin(), values.end())}};
+nlohmann::json MedianAndMax(const std::vector<T>& values) {
+  const T max = values.empty() ? T{} : *std::max_element(values.begin(), values.end());
+  return {{"median", Percentile(values, 0.5)}, {"max", max}};
 }
 
 }  // namespace
@@ -35,9 +33,9 @@ nlohmann::json RenderFrameFigures::Summary() const {
     triangles.push_back(s.triangles);
   }
   return {{"frames", samples_.size()},
-          {"draw_calls", MedianAndMax(std::move(calls))},
-          {"shadow_draw_calls", MedianAndMax(std::move(shadowCalls))},
-          {"triangles", MedianAndMax(std::move(triangles))}};
+          {"draw_calls", MedianAndMax(calls)},
+          {"shadow_draw_calls", MedianAndMax(shadowCalls)},
+          {"triangles", MedianAndMax(triangles)}};
 }
 
 }  // namespace host

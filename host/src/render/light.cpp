@@ -12,13 +12,9 @@ Light* Light::main(const World& world) {
 
 Light::~Light() = default;
 
-void Light::OnEnable() {
-  enabled_.Enter(this, world());
-}
+void Light::OnEnable() { enabled_.Enter(this, world()); }
 
-void Light::OnDisable() {
-  enabled_.Leave();
-}
+void Light::OnDisable() { enabled_.Leave(); }
 
 void Light::Describe(TypeBuilder<Light>& t) {
   t.Field("color", &Light::color);

@@ -37,13 +37,9 @@ ParticleSystem::ParticleSystem() = default;
 
 ParticleSystem::~ParticleSystem() = default;
 
-void ParticleSystem::OnEnable() {
-  enabled_.Enter(this, world());
-}
+void ParticleSystem::OnEnable() { enabled_.Enter(this, world()); }
 
-void ParticleSystem::OnDisable() {
-  enabled_.Leave();
-}
+void ParticleSystem::OnDisable() { enabled_.Leave(); }
 
 std::vector<ParticleSystem*> ParticleSystem::Enabled(const World& world) {
   std::vector<ParticleSystem*> out;

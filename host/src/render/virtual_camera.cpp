@@ -34,9 +34,7 @@ void VirtualCamera::OnEnable() {
   seenPriority_ = priority;
 }
 
-void VirtualCamera::OnDisable() {
-  enabled_.Leave();
-}
+void VirtualCamera::OnDisable() { enabled_.Leave(); }
 
 void VirtualCamera::SetPriority(int p) {
   if (p == priority) return;

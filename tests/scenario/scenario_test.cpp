@@ -187,6 +187,27 @@ TEST_F(Scenario, RunKilledInTheSecondLevelResumesWithSavedCellsUnpaid) {
   EXPECT_EQ(ReachedLevel(), 1);
 }
 
+// A closed terminal sends a hang-up: the run ends as on a terminate, with exit 0, the summary and a
+// save that holds the money the summary reports.
+TEST_F(Scenario, HangUpEndsTheRunNormallyAndSaves) {
+  const fs::path summary = tmp / "hup.summary.json";
+  const fs::path log = tmp / "hup.log";
+  const Child c = Start(Args({"--autoplay", "--summary", summary.string()}), log);
+  ASSERT_GT(c.pid, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (ReadText(log).find("app.start") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ::kill(c.pid, SIGHUP);
+  ASSERT_EQ(Wait(c), 0) << ReadText(log);
+  const json s = ReadJson(summary);
+  ASSERT_TRUE(s.is_object()) << ReadText(log);
+  const json save = Save();
+  ASSERT_TRUE(save.is_object());
+  EXPECT_EQ(save["income"], s["money"]);
+}
+
 TEST_F(Scenario, ThreeLevelsInARowThenTheListWrapsAround) {
   const json s = Run("three", {"--autoplay", "--levels", "3"});
   ASSERT_TRUE(s.is_object());

@@ -109,8 +109,13 @@ int Run(const AppOptions& o, const AppSetup& setup, Modules modules, Platform& p
   Log::Info("app.start: scene {} from {}", scene, content->name());
 
   gStopSignal = false;
+  // Interrupt, terminate and a closed terminal (hang-up) all end the run the normal way, so
+  // components save before the process exits.
   auto oldInt = std::signal(SIGINT, OnSignal);
   auto oldTerm = std::signal(SIGTERM, OnSignal);
+#ifdef SIGHUP
+  auto oldHup = std::signal(SIGHUP, OnSignal);
+#endif
 
   RunFigures figures;
   figures.scene = scene;
@@ -151,6 +156,9 @@ int Run(const AppOptions& o, const AppSetup& setup, Modules modules, Platform& p
   int status = teardown() ? kExitOk : kExitFailure;
   std::signal(SIGINT, oldInt);
   std::signal(SIGTERM, oldTerm);
+#ifdef SIGHUP
+  std::signal(SIGHUP, oldHup);
+#endif
 
   if (!o.summary.empty()) {
     if (Status s = WriteSummary(summary, o.summary); !s) {

@@ -555,6 +555,26 @@ TEST(PreferenceStoreTest, SurvivesProcessRestart) {
   EXPECT_FALSE(fresh.HasKey("gone"));
 }
 
+TEST(PreferenceStoreTest, LoadRemovesTemporariesOfKilledWritesOnly) {
+  TempFolder dir;
+  const fs::path file = dir / "prefs.json";
+  Write(file, PreferenceStore::Serialize({{"level", 3}}));
+  const pid_t dead = ::fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const fs::path stale = dir / fmt::format("prefs.json.tmp.{}.0", dead);
+  const fs::path live = dir / fmt::format("prefs.json.tmp.{}.9", ::getpid());
+  Write(stale, "{\"half");
+  Write(live, "{}");
+
+  PreferenceStore store(file);
+  ASSERT_TRUE(store.Load().ok());
+  EXPECT_EQ(store.GetInt("level"), 3);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(live));
+}
+
 TEST(PreferenceStoreTest, ProcessWideStoreRebindsInPlace) {
   TempFolder dir;
   Write(dir / "a.json", PreferenceStore::Serialize({{"k", 1}}));

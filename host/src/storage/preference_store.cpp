@@ -116,6 +116,8 @@ Status PreferenceStore::Load() {
   values_.clear();
   unsaved_ = false;
   writeBlocked_ = false;
+  // Writes of a process killed mid-way leave their temporary beside the file; nothing reads them.
+  RemoveStaleTemporaries(file_);
 
   Result<std::string> bytes = ReadWholeFile(file_);
   if (!bytes) {

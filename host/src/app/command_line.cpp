@@ -1,10 +1,36 @@
 #include "host/app/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace host {
 namespace {
+
+// A number that is not finite (nan, inf) would pass every range check below and stop time.
+const CLI::Validator kFinite(
+    [](std::string& text) -> std::string {
+      char* end = nullptr;
+      const double v = std::strtod(text.c_str(), &end);
+      if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) return "not a finite number: " + text;
+      return {};
+    },
+    "FINITE");
+
+// Digits only, and no more than 64 bits hold: a sign or an overflow would wrap silently.
+const CLI::Validator kUnsigned64(
+    [](std::string& text) -> std::string {
+      if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+        return "not an unsigned whole number: " + text;
+      }
+      errno = 0;
+      static_cast<void>(std::strtoull(text.c_str(), nullptr, 10));
+      if (errno == ERANGE) return "beyond 64 bits: " + text;
+      return {};
+    },
+    "UINT64");
 
 // The OptionSet over one CLI11 parser.
 class CliOptionSet final : public OptionSet {
@@ -28,10 +54,10 @@ class CliOptionSet final : public OptionSet {
     return Keep(Checked(app_.add_option(name, value, help), check));
   }
   OptionId AddUnsigned(const std::string& name, std::uint64_t& value, const std::string& help) override {
-    return Keep(app_.add_option(name, value, help));
+    return Keep(app_.add_option(name, value, help)->check(kUnsigned64));
   }
   OptionId AddDouble(const std::string& name, double& value, const std::string& help, NumberCheck check) override {
-    return Keep(Checked(app_.add_option(name, value, help), check));
+    return Keep(Checked(app_.add_option(name, value, help)->check(kFinite), check));
   }
   void Needs(OptionId option, OptionId needed) override { At(option)->needs(At(needed)); }
   bool Given(OptionId option) const override { return At(option)->count() > 0; }

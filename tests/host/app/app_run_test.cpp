@@ -166,5 +166,30 @@ TEST(CommandLine, HostOptionsAndTheSeedFlag) {
   EXPECT_FALSE(b.options.seedSet);
 }
 
+// Numbers that would parse but mean nothing (not finite, wrapped past 64 bits, signed) are bad
+// arguments; the largest seed and ordinary times still pass.
+TEST(CommandLine, NumbersThatWouldWrapOrStopTimeAreRefused) {
+  const struct {
+    const char* option;
+    const char* value;
+    bool accepted;
+  } cases[] = {
+      {"--frame-dt", "nan", false},   {"--frame-dt", "inf", false},  {"--seconds", "nan", false},
+      {"--seconds", "-inf", false},   {"--screenshot-at", "NaN", false},
+      {"--seed", "18446744073709551616", false}, {"--seed", "-1", false}, {"--seed", "+5", false},
+      {"--seed", "18446744073709551615", true},  {"--frame-dt", "0.0166667", true}, {"--seconds", "1e-3", true},
+  };
+  for (const auto& c : cases) {
+    const char* argv[] = {"app", c.option, c.value};
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    ParsedCommandLine parsed = ParseCommandLine(3, argv, "App");
+    ::testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(!parsed.exitCode, c.accepted) << c.option << " " << c.value;
+    if (!c.accepted) EXPECT_EQ(parsed.exitCode.value_or(0), 2) << c.option << " " << c.value;
+  }
+}
+
 }  // namespace
 }  // namespace host

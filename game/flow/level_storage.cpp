@@ -1,5 +1,7 @@
 #include "game/flow/level_storage.h"
 
+#include <fmt/format.h>
+
 #include "host/core/log.h"
 
 std::shared_ptr<LevelAsset> LevelStorage::GetLevel(std::int64_t levelIndex, EndOfLevelBehaviour endOfLevelBehaviour) const {
@@ -29,4 +31,16 @@ int LevelStorage::GetLevelIndex(const LevelAsset* levelAsset) const {
     if (levelAssets[i].get() == levelAsset) return static_cast<int>(i);
   }
   return -1;
+}
+
+host::Status LevelStorage::OnLoaded(const host::ContentSource& /*content*/) {
+  if (levelAssets.empty()) {
+    return host::Status::Fail("flow.no_levels", "field 'levelAssets': the level list needs at least one level");
+  }
+  for (std::size_t i = 0; i < levelAssets.size(); ++i) {
+    if (!levelAssets[i]) {
+      return host::Status::Fail("flow.no_levels", fmt::format("field 'levelAssets': entry {} is no level", i));
+    }
+  }
+  return host::Status::Ok();
 }

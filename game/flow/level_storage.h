@@ -28,6 +28,10 @@ class LevelStorage : public host::Asset {
   // Position of `levelAsset` in the list (first match by identity), or -1.
   int GetLevelIndex(const LevelAsset* levelAsset) const;
 
+  // A list file without levels (or with a null entry) is bad content: a game that loads it could
+  // only play nothing.
+  host::Status OnLoaded(const host::ContentSource& content) override;
+
   static void Describe(host::TypeBuilder<LevelStorage>& t) { t.Field("levelAssets", &LevelStorage::levelAssets); }
 };
 

@@ -46,13 +46,20 @@ TEST_F(FlowLevelStorage, UnknownBehaviourKeepsTheIndexAndEmptyStorageAlwaysFails
   EXPECT_EQ(storage->GetLevel(1, other), storage->levelAssets[1]);
   EXPECT_EQ(storage->GetLevel(3, other), nullptr);
 
-  auto empty = Storage("levels/empty.json");
-  ASSERT_TRUE(empty->levelAssets.empty());
+  // Content cannot hold an empty list (below); code can.
+  auto empty = std::make_shared<LevelStorage>();
   host::test::LogCapture log;
   for (Behaviour b : {Behaviour::Stay, Behaviour::LoopBack, other}) {
     for (int index : {-1, 0, 1}) EXPECT_EQ(empty->GetLevel(index, b), nullptr);
   }
   EXPECT_EQ(log.Count(host::LogLevel::Error, "flow.level_index"), 9u);
+}
+
+TEST_F(FlowLevelStorage, AListFileWithoutLevelsIsBadContent) {
+  auto r = loader->Load<LevelStorage>("levels/empty.json");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message,
+            "levels/empty.json: field 'levelAssets': the level list needs at least one level");
 }
 
 TEST_F(FlowLevelStorage, IndexOfAnAssetIsItsFirstPositionByIdentity) {

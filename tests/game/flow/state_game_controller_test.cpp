@@ -191,7 +191,7 @@ TEST_F(FlowStateGameController, MissingOrInvalidStorageStartsNothing) {
   c->levelStorage = nullptr;
   c->StartNextLevel();
   EXPECT_EQ(log.Count(host::LogLevel::Warning, "LevelStorage is null"), 1u);
-  c->levelStorage = Storage("levels/empty.json");
+  c->levelStorage = std::make_shared<LevelStorage>();  // content refuses an empty list; code can make one
   c->StartNextLevel();
   EXPECT_EQ(log.Count(host::LogLevel::Error, "flow.level_index"), 1u);
   c->StartLevel(nullptr);

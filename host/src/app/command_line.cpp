@@ -96,6 +96,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std:
   OptionSet& set = cli;  // the interface's default arguments
   set.AddFlag("--headless", o.headless, "No window and no audio device; everything else runs");
   set.AddText("--data-dir", o.dataDir, "Folder of the save file and the preference store");
+  set.AddFlag("--no-save", o.noSave, "Play from a fresh, temporary data folder; nothing is saved");
   set.AddText("--content", o.contentDir, "Content folder, or content archive (.zip)", PathCheck::ExistingPath);
   set.AddText("--scene", o.scene, "Scene to start, a path inside the content folder");
   set.AddDouble("--seconds", o.seconds, "Stop after S seconds of game time", NumberCheck::NonNegative());

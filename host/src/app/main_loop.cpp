@@ -1,8 +1,17 @@
 #include "host/app/main_loop.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "host/app/summary.h"
 #include "host/content/content_loader.h"
@@ -27,6 +36,35 @@ std::filesystem::path PickContentRoot(const AppOptions& o, const AppSetup& setup
   return "content";
 }
 
+// Why an explicitly chosen data folder cannot hold the save file and the preferences, or "".
+std::string DataFolderProblem(const std::filesystem::path& folder) {
+  if (Status s = EnsureFolder(folder); !s) return s.error().message;
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return fmt::format("{}: {}", folder.string(), std::strerror(errno));
+  return {};
+}
+
+// --no-save: a fresh folder of this run's own, removed when the run ends.
+class ScratchDataFolder {
+ public:
+  explicit ScratchDataFolder(const std::string& appName) {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / (appName + "-nosave-XXXXXX")).string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (::mkdtemp(buffer.data()) != nullptr) path_ = buffer.data();
+  }
+  ~ScratchDataFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDataFolder(const ScratchDataFolder&) = delete;
+  ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 using Modules = std::vector<std::unique_ptr<AppModule>>;
 
 Modules MakeModules(const AppSetup& setup) {
@@ -38,7 +76,23 @@ Modules MakeModules(const AppSetup& setup) {
 // The run itself, on modules made and options parsed. `o.appName` is the setup's.
 int Run(const AppOptions& o, const AppSetup& setup, Modules modules, Platform& platform) {
   DataFolder::SetAppName(setup.appName);
-  if (!o.dataDir.empty()) DataFolder::Set(o.dataDir);
+  std::optional<ScratchDataFolder> scratch;
+  if (o.noSave) {
+    scratch.emplace(setup.appName);
+    if (scratch->path().empty()) {
+      std::fprintf(stderr, "%s: --no-save: cannot make a temporary data folder\n", setup.appName.c_str());
+      return kExitFailure;
+    }
+    DataFolder::Set(scratch->path());
+  } else if (!o.dataDir.empty()) {
+    // A folder the player named and that cannot be used would lose the whole session's progress.
+    if (const std::string problem = DataFolderProblem(o.dataDir); !problem.empty()) {
+      std::fprintf(stderr, "%s: --data-dir cannot be used: %s (add --no-save to play without saving)\n",
+                   setup.appName.c_str(), problem.c_str());
+      return kExitBadArguments;
+    }
+    DataFolder::Set(o.dataDir);
+  }
   const auto& data = DataFolder::Get();
   const auto logPath = data / (setup.appName + ".log");
   {

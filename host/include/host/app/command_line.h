@@ -16,6 +16,7 @@ struct AppOptions {
   std::string appName;
   bool headless = false;
   std::string dataDir;       // empty: the platform's per-user data folder
+  bool noSave = false;       // play on a throwaway data folder: nothing is read from or kept in dataDir
   std::string contentDir;    // a folder or an archive; empty: the installed or source-tree content folder
   std::string scene;         // empty: the app's default scene
   double seconds = -1;       // stop after this much game time

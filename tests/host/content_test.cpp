@@ -1,4 +1,5 @@
 // Content loading: scenes, prefabs and assets from JSON, references, and all-or-nothing failures.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -236,11 +237,29 @@ struct BadCase {
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
+// A scene whose one object holds `depth` levels of children.
+const char* NestedScene(int depth) {
+  static std::string text;
+  text = R"({"objects": [{"name": "n")";
+  for (int i = 0; i < depth; ++i) text += R"(, "children": [{"name": "n")";
+  for (int i = 0; i < depth; ++i) text += "}]";
+  text += "}]}";
+  return text.c_str();
+}
+
+// Prefabs p/chain<i>.json, each an instance of the next, 40 files deep.
+constexpr int kPrefabChain = 40;
+
 class BadContentTest : public ContentTest, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(BadContentTest, FailsWithFileObjectAndFieldAndLoadsNothing) {
   Write("p/ok.json", R"({"prefab": {"name": "Ok", "components": [{"type": "Holder"}]}})");
   Write("p/loop.json", R"({"prefab": {"name": "Loop", "children": [{"instance": "p/loop.json"}]}})");
+  for (int i = 0; i < kPrefabChain; ++i) {
+    Write(fmt::format("p/chain{}.json", i),
+          fmt::format(R"({{"prefab": {{"name": "C{}", "children": [{{"instance": "p/chain{}.json"}}]}}}})", i, i + 1));
+  }
+  Write(fmt::format("p/chain{}.json", kPrefabChain), R"({"prefab": {"name": "End"}})");
   Write("bad.json", GetParam().scene);
   host::FolderContentSource folder(root_);
   host::ContentLoader loader(world_, folder);
@@ -284,7 +303,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"late_failure_after_good_objects",
                 R"({"objects": [{"name": "Good", "components": [{"type": "Holder"}]}, {"instance": "p/ok.json"}, {"name": "Bad", "components": [{"type": "Holder", "speed": true}]}]})",
                 "object 'Bad': field 'speed'"},
-        BadCase{"not_json", "{ nope", "not valid JSON"}),
+        BadCase{"not_json", "{ nope", "not valid JSON"},
+        BadCase{"children_too_deep", NestedScene(host::ContentLoader::kMaxObjectDepth), "nest deeper than 64 levels"},
+        BadCase{"prefab_chain_too_deep", R"({"objects": [{"instance": "p/chain0.json"}]})",
+                "files refer to files more than 32 deep"}),
     [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
 
 struct RequiredCase {

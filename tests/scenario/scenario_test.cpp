@@ -188,7 +188,7 @@ TEST_F(Scenario, RunKilledInTheSecondLevelResumesWithSavedCellsUnpaid) {
 }
 
 // A closed terminal sends a hang-up: the run ends as on a terminate, with exit 0, the summary and a
-// save that holds the money the summary reports.
+// save that holds the money the run had earned.
 TEST_F(Scenario, HangUpEndsTheRunNormallyAndSaves) {
   const fs::path summary = tmp / "hup.summary.json";
   const fs::path log = tmp / "hup.log";
@@ -205,7 +205,8 @@ TEST_F(Scenario, HangUpEndsTheRunNormallyAndSaves) {
   ASSERT_TRUE(s.is_object()) << ReadText(log);
   const json save = Save();
   ASSERT_TRUE(save.is_object());
-  EXPECT_EQ(save["income"], s["money"]);
+  EXPECT_EQ(save["income"], s["money_saved"]);  // money still in flight to the counter is saved too
+  EXPECT_GE(save["income"].get<std::int64_t>(), s["money"].get<std::int64_t>());
 }
 
 TEST_F(Scenario, ThreeLevelsInARowThenTheListWrapsAround) {

@@ -64,9 +64,13 @@ class FileReader final : public ReadContext {
     return j;
   }
 
-  // Pass 1: objects and components. Returns the new (staged) root.
-  bool BuildObject(const json& j, Transform* parent, const std::string& parentPath) {
+  // Pass 1: objects and components. Returns the new (staged) root. `depth` counts the objects above
+  // this one in the file; the recursion is bounded by kMaxObjectDepth.
+  bool BuildObject(const json& j, Transform* parent, const std::string& parentPath, int depth = 0) {
     if (!j.is_object()) return Fail(parentPath, "", "an object entry must be a JSON object");
+    if (depth >= ContentLoader::kMaxObjectDepth) {
+      return Fail(parentPath, "children", fmt::format("objects nest deeper than {} levels", ContentLoader::kMaxObjectDepth));
+    }
     std::string name;
     if (j.contains("name")) {
       if (!j["name"].is_string()) return Fail(parentPath, "name", "expected string");
@@ -162,7 +166,7 @@ class FileReader final : public ReadContext {
       const json& ch = j["children"];
       if (!ch.is_array()) return Fail(path, "children", "expected a list of objects");
       for (const json& cj : ch) {
-        if (!BuildObject(cj, &go->transform(), path)) return false;
+        if (!BuildObject(cj, &go->transform(), path, depth + 1)) return false;
       }
     }
     return true;
@@ -324,7 +328,8 @@ namespace {
 class LoadingGuard {
  public:
   LoadingGuard(std::unordered_set<std::string>& set, const std::string& path) : set_(set), path_(path) {
-    cycle_ = !set_.insert(path).second;
+    tooDeep_ = set_.size() >= static_cast<std::size_t>(ContentLoader::kMaxFileNesting);
+    cycle_ = tooDeep_ || !set_.insert(path).second;
   }
   ~LoadingGuard() {
     if (!cycle_) set_.erase(path_);
@@ -332,11 +337,18 @@ class LoadingGuard {
   LoadingGuard(const LoadingGuard&) = delete;
   LoadingGuard& operator=(const LoadingGuard&) = delete;
   bool cycle() const { return cycle_; }
+  // Refused before it was marked: too many files are being read inside one another.
+  bool tooDeep() const { return tooDeep_; }
+  Error TooDeepError() const {
+    return Error{"content.nesting", fmt::format("{}: files refer to files more than {} deep", path_,
+                                                ContentLoader::kMaxFileNesting)};
+  }
 
  private:
   std::unordered_set<std::string>& set_;
   std::string path_;
   bool cycle_ = false;
+  bool tooDeep_ = false;
 };
 
 }  // namespace
@@ -352,6 +364,7 @@ Result<std::vector<GameObject*>> ContentLoader::LoadSceneText(const std::string&
 Result<std::vector<GameObject*>> ContentLoader::LoadSceneFrom(const std::string& contentPath,
                                                               const std::string_view* text) {
   LoadingGuard guard(loading_, contentPath);
+  if (guard.tooDeep()) return guard.TooDeepError();
   if (guard.cycle()) return Error{"content.cycle", contentPath + ": the file refers to itself"};
   FileReader reader(*this, contentPath);
   auto parsed = reader.Parse(text);
@@ -381,6 +394,7 @@ Result<GameObject*> ContentLoader::LoadPrefab(const std::string& contentPath) {
     prefabs_.erase(it);
   }
   LoadingGuard guard(loading_, contentPath);
+  if (guard.tooDeep()) return guard.TooDeepError();
   if (guard.cycle()) return Error{"content.cycle", contentPath + ": the prefab contains itself"};
   FileReader reader(*this, contentPath);
   auto parsed = reader.Parse();
@@ -399,6 +413,7 @@ Result<GameObject*> ContentLoader::LoadPrefab(const std::string& contentPath) {
 Result<std::shared_ptr<Asset>> ContentLoader::LoadAsset(const std::string& contentPath) {
   if (auto it = assets_.find(contentPath); it != assets_.end()) return it->second;
   LoadingGuard guard(loading_, contentPath);
+  if (guard.tooDeep()) return guard.TooDeepError();
   if (guard.cycle()) return Error{"content.cycle", contentPath + ": the asset refers to itself"};
   FileReader reader(*this, contentPath);
   auto parsed = reader.Parse();

@@ -415,7 +415,11 @@ TEST_F(HudTest, DestroyedBarsLeaveTheLevelEvents) {
 // The three bars as a scene file sets them up: every design-time setting by its content name.
 TEST_F(HudTest, ContentSetsEveryDesignTimeSetting) {
   host::test::TempFolder content("hud_content");
-  std::ofstream(content.path() / "levels.json") << R"({"asset": "LevelStorage", "levelAssets": []})";
+  // A level list needs a level; this one is never played (no frame runs before the checks).
+  std::ofstream(content.path() / "levels.json") << R"({"asset": "LevelStorage", "levelAssets": ["level.json"]})";
+  std::ofstream(content.path() / "level.json")
+      << R"({"asset": "PrefabBasedLevelAsset", "levelPrefab": {"prefab": "level.prefab.json", "component": "LevelController"}})";
+  std::ofstream(content.path() / "level.prefab.json") << R"({"prefab": {"name": "L", "components": [{"type": "Level"}]}})";
   host::FolderContentSource folder(content.path());
   host::ContentLoader loader(w.world, folder);
   auto r = loader.LoadSceneText("hud.json", R"({"scene": "Hud", "objects": [

@@ -41,6 +41,12 @@ class ContentLoader {
 
   const ContentSource& content() const { return content_; }
 
+  // Objects nested in one file ("children" in "children"...), and files being read inside one
+  // another (a prefab instance in a prefab...): content beyond either is refused, since each level
+  // costs stack in the reader and in the hierarchy's walks.
+  static constexpr int kMaxObjectDepth = 64;
+  static constexpr int kMaxFileNesting = 32;
+
   // Creates the scene's objects in the world and runs their creation steps (execution order,
   // then file order). Returns the new root objects.
   Result<std::vector<GameObject*>> LoadScene(const std::string& contentPath);

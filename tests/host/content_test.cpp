@@ -9,6 +9,7 @@
 
 #include "host/content/content_loader.h"
 #include "host/content/type_registry.h"
+#include "host/core/utf8.h"
 #include "host/scene/world.h"
 
 namespace {
@@ -270,6 +271,7 @@ TEST_P(BadContentTest, FailsWithFileObjectAndFieldAndLoadsNothing) {
   ASSERT_FALSE(r);
   EXPECT_NE(r.error().message.find(GetParam().expected), std::string::npos) << r.error().message;
   EXPECT_EQ(r.error().message.rfind("bad.json", 0), 0u) << r.error().message;
+  EXPECT_TRUE(host::IsValidUtf8(r.error().message)) << r.error().message;
   EXPECT_TRUE(log.empty()) << "no creation step may run for a failed load";
   // Prefabs loaded on the way may stay cached; nothing else stays.
   const std::size_t cached = loader.LoadPrefab("p/ok.json") ? 1 : 0;
@@ -303,7 +305,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"late_failure_after_good_objects",
                 R"({"objects": [{"name": "Good", "components": [{"type": "Holder"}]}, {"instance": "p/ok.json"}, {"name": "Bad", "components": [{"type": "Holder", "speed": true}]}]})",
                 "object 'Bad': field 'speed'"},
-        BadCase{"not_json", "{ nope", "not valid JSON"},
+        BadCase{"not_json", "{ nope", "not valid JSON (line 1, column 4: syntax error"},
+        BadCase{"nan", R"({"objects": [{"name": "A", "position": [NaN, 0, 0]}]})", "line 1, column 41: syntax error"},
+        BadCase{"number_overflow", "{\n  \"objects\": [1e400]}", "line 2, column 19: number overflow parsing '1e400'"},
+        BadCase{"empty_file", "", "line 1, column 1: syntax error while parsing value - unexpected end of input"},
+        BadCase{"bad_utf8", "{\"objects\": [{\"name\": \"A\xFF\"}]}", "ill-formed UTF-8 byte"},
         BadCase{"children_too_deep", NestedScene(host::ContentLoader::kMaxObjectDepth), "nest deeper than 64 levels"},
         BadCase{"prefab_chain_too_deep", R"({"objects": [{"instance": "p/chain0.json"}]})",
                 "files refer to files more than 32 deep"}),

@@ -1,5 +1,6 @@
 #include "host/content/content_loader.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
@@ -7,6 +8,7 @@
 #include "host/content/field.h"
 #include "host/content/type_registry.h"
 #include "host/core/log.h"
+#include "host/core/utf8.h"
 
 namespace host {
 
@@ -30,6 +32,62 @@ std::string Describe(const std::string& file, const Failure& f) {
 
 const std::unordered_set<std::string> kObjectKeys = {"name", "tag",   "layer",      "active",   "position",
                                                       "rotation", "scale", "components", "children", "instance"};
+
+// Where and why `bytes` is not JSON: "line 3, column 9: syntax error ...". Run only on the failure
+// path, as a second pass that keeps nothing.
+class SyntaxProbe final : public nlohmann::json_sax<json> {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+    position_ = position;
+    what_ = e.what();
+    return false;
+  }
+
+  std::string Describe(const std::string& bytes) const {
+    // The parser counts the failing character in `position` (1-based over the whole text).
+    const std::size_t end = std::min(position_ > 0 ? position_ - 1 : 0, bytes.size());
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t k = 0; k < end; ++k) {
+      if (bytes[k] == '\n') {
+        ++line;
+        lineStart = k + 1;
+      }
+    }
+    std::string what = what_;
+    // Drop the library's "[json.exception.parse_error.101] " tag and its own position.
+    if (const auto close = what.find("] "); what.rfind("[json.exception.", 0) == 0 && close != std::string::npos) {
+      what.erase(0, close + 2);
+    }
+    if (what.rfind("parse error at line ", 0) == 0) {
+      if (const auto colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
+    }
+    // The last token read may be a cut-off character: the message stays valid UTF-8.
+    return ToValidUtf8(fmt::format("line {}, column {}: {}", line, end - lineStart + 1, what));
+  }
+
+ private:
+  std::size_t position_ = 0;
+  std::string what_ = "unknown reason";
+};
+
+std::string SyntaxProblem(const std::string& bytes) {
+  SyntaxProbe probe;
+  static_cast<void>(json::sax_parse(bytes, &probe));
+  return probe.Describe(bytes);
+}
 
 }  // namespace
 
@@ -59,7 +117,7 @@ class FileReader final : public ReadContext {
       bytes = std::move(read.value());
     }
     json j = json::parse(bytes, nullptr, false);
-    if (j.is_discarded()) return Error{"content.syntax", fmt::format("{}: not valid JSON", file_)};
+    if (j.is_discarded()) return Error{"content.syntax", fmt::format("{}: not valid JSON ({})", file_, SyntaxProblem(bytes))};
     if (!j.is_object()) return Error{"content.syntax", fmt::format("{}: the top level must be an object", file_)};
     return j;
   }

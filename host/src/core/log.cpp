@@ -1,7 +1,10 @@
 #include "host/core/log.h"
 
+#include "host/core/utf8.h"
+
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,8 +38,15 @@ const char* Prefix(LogLevel level) {
 
 }  // namespace
 
-void Log::Write(LogLevel level, std::string_view text) {
+void Log::Write(LogLevel level, std::string_view raw) {
   LogState& s = State();
+  // Lines quote outside input (file contents, names from a save): the log stays valid UTF-8.
+  std::string repaired;
+  std::string_view text = raw;
+  if (!IsValidUtf8(raw)) {
+    repaired = ToValidUtf8(raw);
+    text = repaired;
+  }
   if (level >= s.stderrLevel) {
     std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
   }

@@ -7,6 +7,7 @@
 #include "framework/ads/game_analytics_custom_events.h"
 #include "game/flow/base.h"
 #include "game/flow/bonus_level.h"
+#include "game/rig/stampers_manager.h"
 #include "game/vehicle/player_controller.h"
 #include "host/core/log.h"
 #include "host/physics/rigidbody.h"
@@ -178,7 +179,7 @@ void BonusLevel::HandlePlayerEntered(host::Collider& other) {
 }
 
 void BonusLevel::Describe(host::TypeBuilder<BonusLevel>& t) {
-  t.Field("cellsCount", &BonusLevel::cellsCount);
+  t.Field("cellsCount", &BonusLevel::cellsCount).Range(0, StampersManager::kMaxStampers);
   t.Field("finishTrigger", &BonusLevel::finishTrigger).Required();
   t.Call("EnableTrigger", &BonusLevel::EnableTrigger);
 }

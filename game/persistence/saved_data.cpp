@@ -225,7 +225,13 @@ host::Result<SavedData> SavedData::Parse(std::string_view text) {
       if (level == nullptr) return Corrupt(where + ": member \"level\" is missing");
       std::int32_t value = 1;
       if (host::Status s = ReadInt32(*level, where + ".level", value); !s) return s.error();
-      // Stored as found: a level saved as 0 over an existing entry must read back as 0.
+      // A level no play can reach is clamped, so a hostile record cannot size the rig; below the
+      // bound it is kept as found: a level saved as 0 over an existing entry must read back as 0.
+      if (value > kMaxUpgradeLevel) {
+        host::Log::Warning("save.upgrade_level: {} {} is above the most a save may hold; reading it as {}", where,
+                           value, kMaxUpgradeLevel);
+        value = kMaxUpgradeLevel;
+      }
       data.savedUpgrades_.emplace_back(std::move(name), 1).level = value;
     }
   }

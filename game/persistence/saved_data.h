@@ -19,6 +19,8 @@ class SavedData {
  public:
   // Positions of stamped cells within a zone's cell list, in stamping order.
   using IndexList = std::vector<std::int32_t>;
+  // The highest upgrade level a record may hold; a higher one reads as this, with a warning.
+  static constexpr std::int32_t kMaxUpgradeLevel = 10000;
 
   struct SavedUpgrade {
     // Stores the larger of 1 and `level`.

@@ -60,8 +60,36 @@ void StampersManager::SetUpStampers(std::int32_t count) {
     if (count > 0) host::Log::Warning("stampers.no_prefab: '{}' has no stamp-head template", gameObject().name());
     return;
   }
-  stampers_.reserve(stampers_.size() + static_cast<std::size_t>(count > 0 ? count : 0));
-  for (std::int32_t i = 0; i < count; ++i) AddNewStamper();
+  const auto room = static_cast<std::int32_t>(kMaxStampers - static_cast<std::int32_t>(stampers_.size()));
+  if (count > room) {
+    host::Log::Warning("stampers.too_many: '{}' asked for {} more heads; the row holds at most {}", gameObject().name(),
+                       count, kMaxStampers);
+    count = room;
+  }
+  if (count > 0) {
+    stampers_.reserve(stampers_.size() + static_cast<std::size_t>(count));
+    host::Transform* holder = stampersHolder.Get();
+    if (stampers_.empty()) {
+      stampers_.emplace_back(world().Instantiate(*stamperPrefab, holder));
+      --count;
+    }
+    // The row AddNewStamper would leave after `count` more heads, in one pass: every head so far
+    // moves half a spacing left per added head, and the new ones follow the last at one spacing.
+    const float shift = static_cast<float>(count) * (kStamperSpacing / 2.0f);
+    for (const host::Ref<Stamper>& head : stampers_) {
+      host::Transform& t = head->transform();
+      host::Vector3 p = t.localPosition();
+      p.x -= shift;
+      t.SetLocalPosition(p);
+    }
+    const host::Vector3 last = stampers_.back()->transform().localPosition();
+    for (std::int32_t j = 1; j <= count; ++j) {
+      Stamper* added = world().Instantiate(*stamperPrefab, holder);
+      added->transform().SetLocalPosition(
+          host::Vector3{last.x + static_cast<float>(j) * kStamperSpacing, last.y, last.z});
+      stampers_.emplace_back(added);
+    }
+  }
   GenerateSmoke();
 }
 
@@ -75,6 +103,11 @@ void StampersManager::GenerateSmoke() {
 
 void StampersManager::AddNewStamper() {
   if (!stamperPrefab) return;
+  if (static_cast<std::int32_t>(stampers_.size()) >= kMaxStampers) {
+    host::Log::Warning("stampers.too_many: '{}' asked for 1 more head; the row holds at most {}", gameObject().name(),
+                       kMaxStampers);
+    return;
+  }
   host::Transform* holder = stampersHolder.Get();
   if (stampers_.empty()) {
     stampers_.emplace_back(world().Instantiate(*stamperPrefab, holder));
@@ -220,7 +253,7 @@ void StampersManager::Upgrade() {
 
 void StampersManager::Describe(host::TypeBuilder<StampersManager>& t) {
   t.Field("stamperPrefab", &StampersManager::stamperPrefab).Required();
-  t.Field("startStampersCount", &StampersManager::startStampersCount);
+  t.Field("startStampersCount", &StampersManager::startStampersCount).Range(0, kMaxStampers);
   t.Field("stampersHolder", &StampersManager::stampersHolder);
   t.Field("upgradeButton", &StampersManager::upgradeButton);
   t.Call("AttachNewTiles", &StampersManager::AttachNewTiles);

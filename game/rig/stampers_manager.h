@@ -32,6 +32,9 @@ class StampersManager : public host::Component {
   static constexpr float kStamperSpacing = 0.5f;
   // Seconds of scaled time before the reload after an upgrade or a bonus level start.
   static constexpr float kReloadDelay = 0.1f;
+  // Most heads a row holds, whatever the content, the upgrade level in the save or a bonus level
+  // ask for; more are refused with one warning.
+  static constexpr std::int32_t kMaxStampers = 100;
 
   // Design-time settings.
   host::Ref<Stamper> stamperPrefab;           // template, cloned once per head

@@ -194,10 +194,11 @@ void TilesStorage::DoubleUp() {
 void TilesStorage::Describe(host::TypeBuilder<TilesStorage>& t) {
   t.Field("tilePrefab", &TilesStorage::tilePrefab).Required();
   t.Field("tilesHolder", &TilesStorage::tilesHolder);
-  t.Field("maxCapacity", &TilesStorage::maxCapacity);
-  t.Field("currentCapacity", &TilesStorage::currentCapacity);
+  // Every stack place is an object made at start: bounded so no content can exhaust memory.
+  t.Field("maxCapacity", &TilesStorage::maxCapacity).Range(1, kMaxCapacityLimit);
+  t.Field("currentCapacity", &TilesStorage::currentCapacity).Range(0, kMaxCapacityLimit);
   t.Field("tileFlyingSpeed", &TilesStorage::tileFlyingSpeed);
   t.Field("flyingTileMaxHeight", &TilesStorage::flyingTileMaxHeight);
   t.Field("upgradeButton", &TilesStorage::upgradeButton);
-  t.Field("capacityUpgradeAmount", &TilesStorage::capacityUpgradeAmount);
+  t.Field("capacityUpgradeAmount", &TilesStorage::capacityUpgradeAmount).Range(0, kMaxCapacityLimit);
 }

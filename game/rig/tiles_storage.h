@@ -24,6 +24,9 @@ class UpgradeButton;
 
 class TilesStorage : public host::Component {
  public:
+  // The largest maxCapacity content may ask for (each place is an object made at start).
+  static constexpr std::int32_t kMaxCapacityLimit = 10000;
+
   TilesStorage();
 
   // Raised after each arrival with the tile object that flew in (owned by its factory).

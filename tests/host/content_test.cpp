@@ -22,6 +22,7 @@ class Holder : public host::Component {
  public:
   int count = 1;
   float speed = 2.5f;
+  int laps = 3;  // bounded 1..100
   std::string label = "none";
   host::Vector3 offset;
   host::Color tint = host::Color::White();
@@ -40,6 +41,7 @@ class Holder : public host::Component {
   static void Describe(host::TypeBuilder<Holder>& t) {
     t.Field("count", &Holder::count);
     t.Field("speed", &Holder::speed);
+    t.Field("laps", &Holder::laps).Range(1, 100);
     t.Field("label", &Holder::label);
     t.Field("offset", &Holder::offset);
     t.Field("tint", &Holder::tint);
@@ -305,6 +307,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"late_failure_after_good_objects",
                 R"({"objects": [{"name": "Good", "components": [{"type": "Holder"}]}, {"instance": "p/ok.json"}, {"name": "Bad", "components": [{"type": "Holder", "speed": true}]}]})",
                 "object 'Bad': field 'speed'"},
+        BadCase{"below_range", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "laps": 0}]}]})",
+                "object 'A': field 'laps': 0 is outside 1..100 (int of Holder)"},
+        BadCase{"above_range", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "laps": 2000000000}]}]})",
+                "field 'laps': 2000000000 is outside 1..100"},
         BadCase{"not_json", "{ nope", "not valid JSON (line 1, column 4: syntax error"},
         BadCase{"nan", R"({"objects": [{"name": "A", "position": [NaN, 0, 0]}]})", "line 1, column 41: syntax error"},
         BadCase{"number_overflow", "{\n  \"objects\": [1e400]}", "line 2, column 19: number overflow parsing '1e400'"},

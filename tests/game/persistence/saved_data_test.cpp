@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/test_world.h"
+#include "host/core/log.h"
+
 namespace {
 
 TEST(SaveFileFormat, KnownRecordIsWrittenByteForByte) {
@@ -37,9 +40,15 @@ TEST(SaveFileFormat, ReaderIgnoresUnknownAndDefaultsMissingMembers) {
   EXPECT_TRUE(r.value().savedStampingZones().empty());
   EXPECT_EQ(r.value().Serialize(), R"({"income":0,"savedUpgrades":[{"name":"X","level":0}],"savedStampingZones":[]})");
 
+  host::test::LogCapture log;
   auto extremes = SavedData::Parse(R"({"income":-2147483648,"savedUpgrades":[{"name":"A","level":2147483647}]})");
   ASSERT_TRUE(extremes) << extremes.error().message;
   EXPECT_EQ(extremes.value().Income(), INT32_MIN);
+  // A level no play reaches is read as the bound, with one warning, so it cannot size the rig.
+  EXPECT_EQ(extremes.value().GetUpgradeLevel("A"), SavedData::kMaxUpgradeLevel);
+  EXPECT_EQ(log.Count(host::LogLevel::Warning, "save.upgrade_level"), 1u);
+  EXPECT_EQ(SavedData::Parse(R"({"savedUpgrades":[{"name":"B","level":10000}]})").value().GetUpgradeLevel("B"), 10000);
+  EXPECT_EQ(log.Count(host::LogLevel::Warning, "save.upgrade_level"), 1u);
 }
 
 TEST(SaveFileFormat, StrictReaderRefusesBadFilesWithAClearReason) {

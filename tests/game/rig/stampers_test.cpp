@@ -304,6 +304,26 @@ TEST_F(Stampers, ASavedLevelOfAnyValueGivesNoNegativeOrOverflowingRow) {
   }
 }
 
+// A level far above anything play reaches (a hostile save) builds the longest row the rig allows,
+// at once and centred as head-by-head growth would, and warns once; upgrades past it add nothing.
+TEST_F(Stampers, AHugeSavedLevelBuildsTheLongestRowOnlyAndWarns) {
+  host::test::LogCapture log;
+  saver->SaveUpgrade("Stampers", 1);
+  VehicleSettings s;
+  s.startStampersCount = 2;
+  s.stampersLevel = std::numeric_limits<std::int32_t>::max();
+  MakeVehicle(s);
+  ASSERT_EQ(HeadCount(), static_cast<std::size_t>(StampersManager::kMaxStampers));
+  EXPECT_EQ(log.Count(host::LogLevel::Warning, "stampers.too_many"), 1u);
+  const std::vector<float> xs = HeadXs();
+  const float half = (StampersManager::kMaxStampers - 1) * StampersManager::kStamperSpacing / 2.0f;
+  EXPECT_FLOAT_EQ(xs.front(), -half);
+  EXPECT_FLOAT_EQ(xs.back(), half);
+  stampersButton->OnUpgraded.Raise();
+  EXPECT_EQ(HeadCount(), static_cast<std::size_t>(StampersManager::kMaxStampers));
+  EXPECT_EQ(log.Count(host::LogLevel::Warning, "stampers.too_many"), 2u);
+}
+
 TEST_F(Stampers, ADestroyedVehicleLeavesNoSubscriptionBehind) {
   const std::size_t started = Level::OnStarted.Count();
   const std::size_t zone = Level::OnZoneFinished.Count();

@@ -315,6 +315,12 @@ struct FieldInfo {
   bool required = false;
   // For references and assets: whether the member points at something. Empty for other types.
   std::function<bool(const Object&)> holds;
+  // For number fields: the member's value. Empty for other types.
+  std::function<double(const Object&)> number;
+  // Bounds content must keep to (TypeBuilder::Range), both included; unbounded when min > max.
+  double minimum = 1.0;
+  double maximum = 0.0;
+  bool bounded() const { return minimum <= maximum; }
 
   // Set for the value types of FieldValueType; `address` is then the member inside an object of
   // the declaring type (or one derived from it), else null.
@@ -358,6 +364,9 @@ FieldInfo MakeField(std::string name, M T::*member) {
   f.write = [member](const Object& o) { return FieldTraits<M>::Write(static_cast<const T&>(o).*member); };
   if constexpr (field_detail::Nullable<M>::value) {
     f.holds = [member](const Object& o) { return static_cast<bool>(static_cast<const T&>(o).*member); };
+  }
+  if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) {
+    f.number = [member](const Object& o) { return static_cast<double>(static_cast<const T&>(o).*member); };
   }
   if constexpr (kFieldValueType<M> != FieldValueType::Other) {
     f.valueType = kFieldValueType<M>;

@@ -12,6 +12,7 @@
 //     static void Describe(host::TypeBuilder<Mover>& t) {
 //       t.Field("speed", &Mover::speed);
 //       t.Field("target", &Mover::target).Required();  // content must set it, to something
+//       t.Field("laps", &Mover::laps).Range(1, 100);   // content outside 1..100 fails the load
 //       t.Call("Jump", &Mover::Jump);            // callable by name (delayed calls, animation events)
 //       t.Order(-10);                            // execution order: lower runs first in each phase
 //     }
@@ -129,6 +130,29 @@ class TypeBuilder {
                     info_.name_)) {
       info_.ownFields_.back().required = true;
     }
+    return *this;
+  }
+
+  // Bounds the number field declared just before this call: content outside min..max (both
+  // included) fails the load naming the file, object and field. Every count that sizes an
+  // allocation or a loop is declared so.
+  TypeBuilder& Range(double min, double max) {
+    if (!HOST_ASSERT(lastWasField_ && info_.ownFields_.back().number && min <= max, "types.range_without_number",
+                     "{}: Range() must follow a Field() of a number type, with min <= max", info_.name_)) {
+      return *this;
+    }
+    FieldInfo& f = info_.ownFields_.back();
+    f.minimum = min;
+    f.maximum = max;
+    f.read = [read = std::move(f.read), number = f.number, min, max](Object& o, const nlohmann::json& j,
+                                                                      ReadContext& ctx) -> Status {
+      if (Status s = read(o, j, ctx); !s) return s;
+      const double v = number(o);
+      if (!(v >= min && v <= max)) {
+        return Status::Fail("content.range", fmt::format("{} is outside {}..{}", j.dump(), min, max));
+      }
+      return Status::Ok();
+    };
     return *this;
   }
 

@@ -36,6 +36,9 @@ class SimpleHaptic : public host::Component, public host::IPointerDownHandler {
   // One heavy-impact pulse when vibration is on; nothing otherwise.
   void Vibrate();
 
+  // Sets the flag and shows the overlay exactly while vibration is off (the settings' switch).
+  void SetVibrationEnabled(bool enabled);
+
   // A press on the button toggles vibration.
   void OnPointerDown(const host::PointerEventData& e) override;
 

@@ -9,9 +9,9 @@
 // events: a level start puts the button back at once and activates it; a level finish slides
 // its anchored x to 0 over 0.5 s, then deactivates it. It unsubscribes when destroyed.
 #include "host/content/type_registry.h"
+#include "host/core/object.h"
 #include "host/core/vector3.h"
 #include "host/scene/component.h"
-#include "host/core/object.h"
 #include "host/services/haptics.h"
 #include "host/tween/tween.h"
 #include "host/ui/image.h"

@@ -29,8 +29,8 @@ class PauseMenu : public host::Component {
  public:
   // Design-time settings.
   host::Ref<StateGameController> gameController;  // required
-  host::Ref<host::GameObject> overlay;             // required; inactive while not paused
-  host::Ref<host::Button> pauseButton;             // the HUD's button
+  host::Ref<host::GameObject> overlay;            // required; inactive while not paused
+  host::Ref<host::Button> pauseButton;            // the HUD's button
   host::Ref<host::Button> resumeButton;
   host::Ref<host::Button> replayButton;
 

@@ -21,10 +21,10 @@
 #include "game/persistence/saved_data.h"
 #include "host/content/type_registry.h"
 #include "host/core/event.h"
+#include "host/core/object.h"
 #include "host/routine/routine.h"
 #include "host/scene/component.h"
 #include "host/scene/game_object.h"
-#include "host/core/object.h"
 
 class DataSaver : public host::Component {
  public:

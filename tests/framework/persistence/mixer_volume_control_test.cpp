@@ -131,9 +131,9 @@ TEST(MixerVolumeControlConversion, LinearToDecibels) {
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  for (const Case& c : {Case{1.0f, 0.0f}, Case{0.5f, -6.0206f}, Case{0.1f, -20.0f}, Case{0.0001f, -80.0f},
-                        Case{0.0f, -80.0f}, Case{-1.0f, -80.0f}, Case{3.0f, 0.0f}, Case{nan, -80.0f},
-                        Case{inf, 0.0f}, Case{-inf, -80.0f}}) {
+  for (const Case& c :
+       {Case{1.0f, 0.0f}, Case{0.5f, -6.0206f}, Case{0.1f, -20.0f}, Case{0.0001f, -80.0f}, Case{0.0f, -80.0f},
+        Case{-1.0f, -80.0f}, Case{3.0f, 0.0f}, Case{nan, -80.0f}, Case{inf, 0.0f}, Case{-inf, -80.0f}}) {
     SCOPED_TRACE(c.linear);
     EXPECT_NEAR(MixerVolumeControl::LinearToLogVolume(c.linear), c.decibels, 1e-3f);
   }

@@ -1,6 +1,7 @@
 #include "game/game_types.h"
 
 #include "framework/ads/ads_types.h"
+#include "framework/persistence/persistence_types.h"
 #include "framework/ui/ui_types.h"
 #include "framework/utils/utils_types.h"
 #include "game/audio/game_audio_types.h"
@@ -15,6 +16,7 @@
 
 void RegisterGameTypes() {
   Orvane::RegisterUiTypes();
+  Orvane::RegisterPersistenceTypes();
   RegisterFlowTypes();
   RegisterLevelTypes();
   Orvane::RegisterUtilsTypes();

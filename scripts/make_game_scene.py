@@ -294,7 +294,8 @@ def hud_canvas():
                 {"type": "RectTransform"},
                 {"type": "Canvas", "sortingOrder": 0, "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},
                 children=[hud.day_bar(), hud.zone_bar(), hud.magazine_bar(), hint(), hud.upgrade_panel(),
-                          hud.vibration(), money()])
+                          hud.vibration(), money(),
+                          pause_button()])
 
 
 def joystick_canvas():
@@ -402,6 +403,8 @@ def scene():
         joystick_canvas(),
         hud_canvas(),
         end_screen(),
+        audio_music(),
+        pause_canvas(),
     ]}
 
 
@@ -435,6 +438,139 @@ def materials():
         "load_sign": {"baseColor": "#FFFFFF", "baseMap": LV_TEX + "load.json", "lit": False, "doubleSided": True},
     }
     return {k: {"asset": "Material", "name": k.replace("_", " ").capitalize(), **v} for k, v in m.items()}
+
+
+# --- audio: music and the player's audio preferences ----------------------------------------------
+
+AUDIO_MIXER = "audio/game.mixer.json"
+AUDIO_VOLUME_CONTROL = "audio/volume_control.json"
+AUDIO_MUSIC = "audio/music.sound.json"
+
+
+def audio_assets(content):
+    """The preferences' asset over the game's mixer, and the music behind an asset of its own."""
+    write(content, AUDIO_VOLUME_CONTROL, {"asset": "MixerVolumeControl", "mixer": AUDIO_MIXER,
+                                          "playerPrefPrefix": "AudioPreference_"})
+    write(content, AUDIO_MUSIC, {"asset": "ReferentialSoundClip", "clip": "audio/music_loop.clip.json"})
+
+
+def audio_music():
+    """The looping music on the mixer's music group, silent while an ad shows."""
+    return {"name": "Music", "components": [
+        {"type": "AudioSource", "loop": True, "playOnAwake": True, "volume": 0.35,
+         "outputAudioMixerGroup": {"mixer": AUDIO_MIXER, "group": "BGM"}},
+        {"type": "ReferentialAudioSource", "clip": AUDIO_MUSIC},
+        {"type": "BackgroundMusic"}]}
+
+
+# --- pause: the HUD's button and the overlay with the settings -------------------------------------
+
+PAUSE = "Pause UI"
+PAUSE_CARD = PAUSE + "/Overlay/Card"
+
+
+def pause_button():
+    """Top left, clear of the money (top centre) and the vibration toggle (top right)."""
+    return node("Pause", rect(anchor=(0, 1), pivot=(0, 1), pos=(24, -28), size=(84, 84)),
+                hud.image(hud.PANEL, "card"), {"type": "Button"},
+                children=[node("Icon", stretch((14, 14, 14, 14)), hud.image(sprite="pause", raycast=False))])
+
+
+def pause_switch(name, y):
+    path = f"{PAUSE_CARD}/Settings/{name}"
+    return node(name, rect(pos=(196, y), size=(120, 60)), hud.image(hud.GREEN, "switch_track"), {"type": "Button"},
+                {"type": "SettingsSwitch", "track": ref(path, "Image"), "knob": ref(path + "/Knob", "RectTransform"),
+                 "onColor": hud.GREEN, "offColor": hud.GREY, "knobTravel": 30, "isOn": True},
+                children=[node("Knob", rect(pos=(30, 0), size=(50, 50)), hud.image(sprite="joy_dot", raycast=False))])
+
+
+def pause_slider(name, y):
+    path = f"{PAUSE_CARD}/Settings/{name}"
+    return node(name, rect(pos=(20, y), size=(470, 56)), hud.image("#FFFFFF01"),
+                {"type": "Slider", "fillRect": ref(path + "/Fill Area/Fill", "RectTransform"),
+                 "handleRect": ref(path + "/Handle Area/Handle", "RectTransform"), "value": 1},
+                children=[
+                    node("Track", stretch((0, 18, 0, 18)), hud.image("#1B244033", "bar", raycast=False)),
+                    node("Fill Area", stretch((0, 18, 0, 18)), children=[
+                        node("Fill", stretch(), hud.image(hud.GOLD, "bar", raycast=False))]),
+                    # The slider stretches the handle over its area's height: -12 leaves it 44 high.
+                    node("Handle Area", stretch(), children=[
+                        node("Handle", rect(size=(44, -12)), hud.image(hud.INK, "joy_dot", raycast=False))]),
+                ])
+
+
+def pause_row(icon, label, y):
+    return [node(label.title() + " Icon", rect(pos=(-240, y), size=(60, 60)), hud.image(hud.INK, icon, raycast=False)),
+            node(label.title() + " Label", rect(anchor=(0.5, 0.5), pivot=(0, 0.5), pos=(-196, y), size=(300, 56)),
+                 text(label, 34, hud.INK, "MiddleLeft"))]
+
+
+def pause_settings():
+    path = PAUSE_CARD + "/Settings"
+    return node("Settings", rect(pos=(0, 0), size=(600, 600)),
+                {"type": "SettingsPanel", "volumeControl": AUDIO_VOLUME_CONTROL,
+                 "musicSwitch": ref(path + "/MusicSwitch", "SettingsSwitch"),
+                 "effectsSwitch": ref(path + "/EffectsSwitch", "SettingsSwitch"),
+                 "vibrationSwitch": ref(path + "/VibrationSwitch", "SettingsSwitch"),
+                 "musicSlider": ref(path + "/MusicSlider", "Slider"),
+                 "effectsSlider": ref(path + "/EffectsSlider", "Slider")},
+                children=pause_row("note", "MUSIC", 250) + [pause_switch("MusicSwitch", 250),
+                                                           pause_slider("MusicSlider", 175)]
+                + pause_row("speaker", "EFFECTS", 85) + [pause_switch("EffectsSwitch", 85),
+                                                        pause_slider("EffectsSlider", 10)]
+                + pause_row("vibration", "VIBRATION", -80) + [pause_switch("VibrationSwitch", -80)])
+
+
+def pause_canvas():
+    """Above the HUD, the joystick and the end-of-level screen; below the ad placeholder."""
+    card = PAUSE_CARD
+    return node(PAUSE,
+                {"type": "RectTransform"},
+                {"type": "Canvas", "sortingOrder": 25, "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},
+                {"type": "PauseMenu", "gameController": ref("Game", "StateGameController"),
+                 "overlay": ref(PAUSE + "/Overlay"), "pauseButton": ref("HUD/Pause", "Button"),
+                 "resumeButton": ref(card + "/Resume", "Button"), "replayButton": ref(card + "/Replay", "Button")},
+                children=[node("Overlay", stretch(), hud.image("#1B2440B3"), active=False, children=[
+                    node("Card", rect(pos=(0, 20), size=(620, 960)), hud.image("#F7F8FB", "card", raycast=False),
+                         children=[
+                             node("Title", rect(pos=(0, 400), size=(560, 80)), text("PAUSED", 56, hud.INK)),
+                             pause_settings(),
+                             node("Resume", rect(pos=(0, -290), size=(440, 120)), hud.image(hud.GREEN, "button"),
+                                  {"type": "Button"}, children=[node("Label", stretch(), text("RESUME", 50))]),
+                             node("Replay", rect(pos=(0, -405), size=(300, 80)), hud.image(hud.BLUE, "button"),
+                                  {"type": "Button"}, children=[node("Label", stretch(), text("REPLAY", 36))]),
+                         ])])])
+
+
+def pause_icon_bars(x, y):
+    return tex.white(min(tex.d_round_box(x, y, 34, 48, 10, 30, 4), tex.d_round_box(x, y, 62, 48, 10, 30, 4)))
+
+
+def pause_icon_note(x, y):
+    # Two note heads joined by a beam.
+    d = min(tex.d_circle(x, y, 30, 72, 12), tex.d_circle(x, y, 70, 64, 12),
+            tex.d_segment(x, y, 40, 72, 40, 22, 4), tex.d_segment(x, y, 80, 64, 80, 14, 4))
+    return tex.white(min(d, tex.d_segment(x, y, 40, 24, 80, 16, 8)))
+
+
+def pause_icon_speaker(x, y):
+    body = tex.d_round_box(x, y, 26, 48, 10, 14, 2)
+    cone = max(x - 58, 18 - x, abs(y - 48) - (12 + (x - 18) * 0.75))
+    waves = min(tex.d_arc(x, y, 56, 48, 16, 3.5, -40, 40), tex.d_arc(x, y, 56, 48, 30, 3.5, -45, 45))
+    return tex.white(min(body, cone, waves))
+
+
+def pause_switch_track(x, y):
+    return tex.white(tex.d_round_box(x, y, 64, 32, 62, 30, 30))
+
+
+def pause_pictures():
+    return [
+        ("pause", 96, 96, pause_icon_bars, "Clamp", False),
+        ("note", 96, 96, pause_icon_note, "Clamp", False),
+        ("speaker", 96, 96, pause_icon_speaker, "Clamp", False),
+        ("switch_track", 128, 64, pause_switch_track, "Clamp", False),
+    ]
 
 
 # --- pictures -----------------------------------------------------------------------------------
@@ -522,6 +658,8 @@ def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content")
     write_pictures(content, UI, UI_PICTURES)
     write_pictures(content, LV_TEX, LEVEL_PICTURES)
+    write_pictures(content, UI, pause_pictures())
+    audio_assets(content)
     # The zone bar's icon starts as the first zone's look; the bar swaps it for each zone's own.
     write(content, UI + "tile.json", {"asset": "Texture", "file": UI + "tile.png", "filter": "Linear",
                                       "wrap": "Repeat", "mipmaps": True})

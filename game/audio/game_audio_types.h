@@ -1,4 +1,4 @@
 #pragma once
-// Registers the game's sound and haptics components (SoundManager, SimpleHaptic) with the
-// content registry.
+// Registers the game's sound and haptics types (SoundManager, SimpleHaptic, ReferentialSoundClip,
+// ReferentialAudioSource, BackgroundMusic) with the content registry.
 void RegisterGameAudioTypes();

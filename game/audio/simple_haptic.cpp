@@ -45,10 +45,11 @@ void SimpleHaptic::Vibrate() {
   if (isVibrationEnabled && haptics_ != nullptr) haptics_->HeavyImpact();
 }
 
-void SimpleHaptic::OnPointerDown(const host::PointerEventData& /*e*/) {
-  const bool wasEnabled = isVibrationEnabled;
-  isVibrationEnabled = !wasEnabled;
-  if (host::Image* overlay = disabledImage.Get()) overlay->SetEnabled(wasEnabled);
+void SimpleHaptic::OnPointerDown(const host::PointerEventData& /*e*/) { SetVibrationEnabled(!isVibrationEnabled); }
+
+void SimpleHaptic::SetVibrationEnabled(bool enabled) {
+  isVibrationEnabled = enabled;
+  if (host::Image* overlay = disabledImage.Get()) overlay->SetEnabled(!enabled);
 }
 
 void SimpleHaptic::HandleLevelStarted() {

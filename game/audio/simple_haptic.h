@@ -9,9 +9,9 @@
 // events: a level start puts the button back at once and activates it; a level finish slides
 // its anchored x to 0 over 0.5 s, then deactivates it. It unsubscribes when destroyed.
 #include "host/content/type_registry.h"
+#include "host/core/object.h"
 #include "host/core/vector3.h"
 #include "host/scene/component.h"
-#include "host/core/object.h"
 #include "host/services/haptics.h"
 #include "host/tween/tween.h"
 #include "host/ui/image.h"
@@ -35,6 +35,9 @@ class SimpleHaptic : public host::Component, public host::IPointerDownHandler {
 
   // One heavy-impact pulse when vibration is on; nothing otherwise.
   void Vibrate();
+
+  // Sets the flag and shows the overlay exactly while vibration is off (the settings' switch).
+  void SetVibrationEnabled(bool enabled);
 
   // A press on the button toggles vibration.
   void OnPointerDown(const host::PointerEventData& e) override;

@@ -5,7 +5,10 @@
 #include "game/flow/level_asset.h"
 #include "game/flow/level_controller.h"
 #include "game/flow/level_storage.h"
+#include "game/flow/pause_menu.h"
 #include "game/flow/prefab_based_level_asset.h"
+#include "game/flow/settings_panel.h"
+#include "game/flow/settings_switch.h"
 #include "game/flow/state_based_game_loop_manager.h"
 #include "game/flow/state_based_level_end_sound_fx.h"
 #include "game/flow/state_based_win_particle_controller.h"
@@ -26,4 +29,7 @@ void RegisterFlowTypes() {
   types.Register<StateBasedGameLoopManager>("StateBasedGameLoopManager");
   types.Register<StateBasedLevelEndSoundFX>("StateBasedLevelEndSoundFX");
   types.Register<StateBasedWinParticleController>("StateBasedWinParticleController");
+  types.Register<PauseMenu>("PauseMenu");
+  types.Register<SettingsSwitch>("SettingsSwitch");
+  types.Register<SettingsPanel>("SettingsPanel");
 }

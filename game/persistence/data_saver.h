@@ -21,10 +21,10 @@
 #include "game/persistence/saved_data.h"
 #include "host/content/type_registry.h"
 #include "host/core/event.h"
+#include "host/core/object.h"
 #include "host/routine/routine.h"
 #include "host/scene/component.h"
 #include "host/scene/game_object.h"
-#include "host/core/object.h"
 
 class DataSaver : public host::Component {
  public:
@@ -54,6 +54,8 @@ class DataSaver : public host::Component {
     savedData_.SaveStampingZone(name, stampedIndexes);
   }
   SavedData::IndexList GetStampedIndexes(std::string_view name) const { return savedData_.GetStampedIndexes(name); }
+  // Forgets every zone's stamped cells (in memory; a level restarted from the pause menu).
+  void ForgetStampingZones() { savedData_.ClearSavedStampingZones(); }
 
   // Whether the zone's saved cells fit a zone of `cellCount` cells; false with a "save.bad_index"
   // error in the log otherwise. A strict check for tools; zones check each index as they restore.

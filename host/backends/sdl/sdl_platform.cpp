@@ -51,6 +51,8 @@ Status SdlPlatform::Open() {
   }
   // EGL on X11 too, so desktop runs take the same context path as Android.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  // Android's back button arrives as a key (KeyCode::Back, for the game to handle) instead of
+  // ending the activity.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (!sdl::Acquire(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
     return Status::Fail("window.init", std::string("cannot start SDL video: ") + SDL_GetError());
@@ -126,10 +128,6 @@ void SdlPlatform::PumpEvents(World& world) {
         break;
       case SDL_APP_DIDENTERFOREGROUND:
         world.SetPaused(false);
-        break;
-      case SDL_KEYDOWN:
-        // Android's back button: pause rather than quit.
-        if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) world.SetPaused(true);
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {

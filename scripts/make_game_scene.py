@@ -379,8 +379,9 @@ def scene():
          "components": [{"type": "Light", "color": [1.0, 0.97, 0.9], "intensity": 0.8,
                          "ambientColor": [0.4, 0.42, 0.48], "shadows": "Soft", "shadowStrength": 0.5,
                          "shadowDistance": 40}]},
-        mesh_object("Ground", "plane", "ground", (0, 0, 0), (200, 1, 200), shadows=False),
-        {"name": "Base", "components": [{"type": "Base"}], "children": base_scenery()},
+        # The ground is part of the base a bonus level hides: the bonus level brings its own, open over its pool.
+        {"name": "Base", "components": [{"type": "Base"}],
+         "children": [mesh_object("Ground", "plane", "ground", (0, 0, 0), (200, 1, 200), shadows=False)] + base_scenery()},
         {"name": "Game",
          "components": [
              {"type": "StateGameController", "levelStorage": LV + "levels.json"},
@@ -654,17 +655,225 @@ def write_pictures(content, folder, pictures):
         write(content, folder + name + ".json", asset)
 
 
+# --- the bonus level: a run down into a sunken pool and on to a finish line ----------------------
+
+BONUS_NAME = "Bonus_Level"
+BONUS_REL = LV + "bonus_01"
+BONUS_HEADS = 10           # the bonus row: 10 heads, 5 units across
+POOL_LAYER = 9             # the pool's floor and ramps; the stamp heads test layer 8 only
+POOL_DEPTH = 1.6           # floor below ground level
+POOL_W = 7.0               # inner width of the pit (x)
+POOL_RAMP = 4.0            # ground length of each ramp (z)
+POOL_FLOOR = 6.0           # length of the flat floor (z)
+POOL_Z = 3.5 + POOL_RAMP + POOL_FLOOR / 2   # the pit's centre: the first ramp starts 3.5 ahead of the start
+POOL_LEN = 2 * POOL_RAMP + POOL_FLOOR
+FINISH_Z = POOL_Z + POOL_LEN / 2 + 4.0
+POOL_SPEC = ZoneSpec("Bonus_Pool", (0, 0, POOL_Z), 12, 12, zone_material(6))
+
+
+def pool_ramp(name, sign):
+    """A tilted box from ground level at the pit's end down to the floor; sign -1 is the way in."""
+    angle = math.degrees(math.atan2(POOL_DEPTH, POOL_RAMP))
+    slope = math.hypot(POOL_DEPTH, POOL_RAMP)
+    thick = 0.3
+    a = math.radians(angle)
+    # The top face's middle, and the box's centre half its thickness below that face.
+    mz, my = sign * (POOL_FLOOR / 2 + POOL_RAMP / 2), -POOL_DEPTH / 2
+    nz = math.sin(a) * (-sign)
+    ny = math.cos(a)
+    o = mesh_object(name, "box", "pool_ramp", (0, my - ny * thick / 2, mz - nz * thick / 2),
+                    (POOL_W, thick, slope), rot=(angle * (-sign), 0, 0))
+    o["layer"] = POOL_LAYER
+    # A trigger: only the pool's height ray sets the vehicle's height, no contact pushes it.
+    o["components"].append({"type": "BoxCollider", "isTrigger": True})
+    return o
+
+
+def pool_walls():
+    """The pit's tiled side walls (solid: they keep the vehicle on the floor), a white coping
+    along them and the floor under the cells."""
+    h = POOL_DEPTH + 0.3
+    out = []
+    for side, x in (("L", -1), ("R", 1)):
+        wall = mesh_object(f"Wall {side}", "box", "pool_wall", (x * (POOL_W / 2 + 0.25), -h / 2, 0), (0.5, h, POOL_LEN),
+                           shadows=False)
+        wall["components"].append({"type": "BoxCollider"})
+        out.append(wall)
+        out.append(mesh_object(f"Coping {side}", "box", "pool_rim", (x * (POOL_W / 2 + 0.3), 0.02, 0), (0.6, 0.04, POOL_LEN),
+                               shadows=False))
+    floor = mesh_object("Floor", "box", "pool_floor", (0, -POOL_DEPTH - 0.25, 0), (POOL_W, 0.5, POOL_FLOOR + 0.2),
+                        shadows=False)
+    floor["layer"] = POOL_LAYER
+    floor["components"].append({"type": "BoxCollider", "isTrigger": True})
+    out.append(floor)
+    return out
+
+
+def pool_seal():
+    """Solid walls just inside the pool's volume, off until the pool closes: the vehicle never
+    enters the flooded pool again."""
+    hw, hl = POOL_W / 2, POOL_LEN / 2
+    walls = [("Front", (0, 1, -hl + 0.2), (POOL_W + 1.2, 2, 0.6)), ("Back", (0, 1, hl - 0.2), (POOL_W + 1.2, 2, 0.6)),
+             ("Left", (-hw + 0.2, 1, 0), (0.6, 2, POOL_LEN)), ("Right", (hw - 0.2, 1, 0), (0.6, 2, POOL_LEN))]
+    return {"name": "Seal", "active": False,
+            "children": [{"name": n, "position": vec(p), "components": [{"type": "BoxCollider", "size": vec(sz)}]}
+                         for n, p, sz in walls]}
+
+
+def pool_zone():
+    z = POOL_SPEC
+    root = f"{BONUS_NAME}/{z.name}"
+    grid = cells(z)
+    grid["position"] = vec((0, -POOL_DEPTH, 0))
+    water = mesh_object("Water", "plane", "pool_water", (0, -POOL_DEPTH - 0.3, 0), (POOL_W, 1, POOL_LEN),
+                        shadows=False, receive=False)
+    children = [pool_ramp("Ramp In", -1), pool_ramp("Ramp Out", 1)] + pool_walls() + [
+        grid, water, pool_seal(),
+        # One volume for the pool and the stamp heads: the whole pit from above ground to the floor.
+        {"name": "Trigger", "position": vec((0, 1.0 - (POOL_DEPTH + 2.0) / 2, 0)), "components": [
+            {"type": "BoxCollider", "isTrigger": True, "size": vec((POOL_W, POOL_DEPTH + 2.0, POOL_LEN))},
+            {"type": "TriggerEvent", "TagFilter": ["Player"]},
+            {"type": "StampingTrigger"}]}]
+    return {"name": z.name, "position": vec(z.centre), "components": [
+        {"type": "StampingZone", "tileMaterial": z.material, "maxIndicatorsCount": 0},
+        {"type": "Pool", "poolLayer": 1 << POOL_LAYER, "trigger": ref(root + "/Trigger", "TriggerEvent"),
+         "closedColliders": ref(root + "/Seal"),
+         "inclines": [ref(root + "/Ramp In"), ref(root + "/Ramp Out")],
+         "poolWaterPlane": ref(root + "/Water")}], "children": children}
+
+
+def bonus_ground():
+    """The ground around the pit's opening (the scene's own ground is hidden in a bonus level)."""
+    x0, x1 = -POOL_W / 2 - 0.5, POOL_W / 2 + 0.5
+    z0, z1 = POOL_Z - POOL_LEN / 2, POOL_Z + POOL_LEN / 2
+    far = 100.0
+    parts = [("West", (-far + x0) / 2, 0, far + x0, 2 * far), ("East", (far + x1) / 2, 0, far - x1, 2 * far),
+             ("South", 0, (-far + z0) / 2, x1 - x0, far + z0), ("North", 0, (far + z1) / 2, x1 - x0, far - z1)]
+    out = [mesh_object(f"Ground {n}", "plane", "ground", (cx, 0, cz), (sx, 1, sz), shadows=False)
+           for n, cx, cz, sx, sz in parts]
+    # The lane to the pool and on from it to the finish line.
+    out.append(mesh_object("Lane In", "plane", "path", (0, 0.004, (z0 - 3) / 2), (POOL_W, 1, z0 + 3), shadows=False))
+    out.append(mesh_object("Lane Out", "plane", "path", (0, 0.004, (z1 + FINISH_Z + 3) / 2), (POOL_W, 1, FINISH_Z + 3 - z1),
+                           shadows=False))
+    for i, z in enumerate(range(-4, int(FINISH_Z) + 8, 5)):
+        for side, x in (("L", -8), ("R", 8)):
+            out.append(mesh_object(f"Tree {side}{i}", "cylinder", "trunk", (x, 0.6, z), (0.3, 0.6, 0.3), children=[
+                mesh_object("Crown", "sphere", "tree", (0, 1.9, 0), (3.2, 2.6, 3.2))]))
+    return {"name": "Bonus Ground", "children": out}
+
+
+def bonus_finish_line():
+    return {"name": "Finish Line", "position": vec((0, 0, FINISH_Z)), "children": [
+        mesh_object("Stripe", "plane", "bonus_finish", (0, 0.01, 0), (POOL_W, 1, 1.0), shadows=False),
+        mesh_object("Post L", "box", "flag_pole", (-POOL_W / 2 - 0.2, 1.3, 0), (0.2, 2.6, 0.2)),
+        mesh_object("Post R", "box", "flag_pole", (POOL_W / 2 + 0.2, 1.3, 0), (0.2, 2.6, 0.2)),
+        mesh_object("Banner", "box", "bonus_finish", (0, 2.5, 0), (POOL_W + 0.6, 0.5, 0.06)),
+        # Switched on by the level 0.1 s after it is created.
+        {"name": "Trigger", "position": [0, 1, 0.6], "components": [
+            {"type": "BoxCollider", "isTrigger": True, "size": vec((POOL_W + 1.0, 2, 0.6)), "enabled": False},
+            {"type": "TriggerEvent", "TagFilter": ["Player"]}]},
+    ]}
+
+
+def bonus_hud():
+    """The bonus level's own overlay: the run's progress bar under the HUD's bars and the message
+    at the start. It lives in the level (the bar's destination is the level's finish line)."""
+    base = f"{BONUS_NAME}/Bonus HUD"
+    bar = f"{base}/Progress"
+    return node("Bonus HUD",
+                {"type": "RectTransform"},
+                {"type": "Canvas", "sortingOrder": 5, "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},
+                children=[
+                    node("Progress", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -430), size=(560, 64)),
+                         {"type": "Slider", "fillRect": ref(f"{bar}/Track/Fill Area/Fill", "RectTransform"),
+                          "interactable": False, "value": 0},
+                         {"type": "BonusProgress", "destination": ref(f"{BONUS_NAME}/Finish Line")},
+                         children=[
+                             node("Back", stretch(), hud.image(hud.PANEL, "pill", raycast=False)),
+                             node("Track", rect(anchor=(0, 0.5), anchor_max=(1, 0.5), pivot=(0, 0.5), pos=(30, 0),
+                                                size=(-30 - 84, 26)),
+                                  hud.image("#FFFFFF40", "bar", raycast=False),
+                                  children=[node("Fill Area", stretch(), children=[
+                                      node("Fill", stretch(), hud.image(hud.GOLD, "bar", raycast=False))])]),
+                             node("Goal", rect(anchor=(1, 0.5), pivot=(1, 0.5), pos=(-14, 0), size=(56, 56)),
+                                  hud.image(sprite="star", raycast=False)),
+                         ]),
+                    node("Message", rect(pos=(0, 150), size=(600, 150)), {"type": "BonusMessage"},
+                         children=[
+                             node("Back", stretch(), hud.image(hud.CARD, "card", raycast=False)),
+                             node("Title", stretch((0, 56, 0, 8)), text("BONUS LEVEL!", 58, hud.INK)),
+                             node("Line", stretch((0, 10, 0, 92)), text("Stamp the pool, reach the flag", 30, hud.INK,
+                                                                          bold=False)),
+                         ]),
+                ])
+
+
+def bonus_level_prefab():
+    pos, rot, fov = look_down_at((0, 0, POOL_Z), 22, 14, 55)
+    objects = [bonus_ground(), pool_zone(), bonus_finish_line(), virtual_camera("Win Cam", pos, rot, fov),
+               bonus_hud()]
+    return {"prefab": {"name": BONUS_NAME, "components": [
+        {"type": "BonusLevel", "cellsCount": BONUS_HEADS,
+         "finishTrigger": ref(f"{BONUS_NAME}/Finish Line/Trigger", "TriggerEvent"),
+         "stampingZones": [ref(f"{BONUS_NAME}/{POOL_SPEC.name}", "StampingZone")],
+         "winCam": ref(f"{BONUS_NAME}/Win Cam", "VirtualCamera")}], "children": objects}}
+
+
+def bonus_level(content):
+    """Writes the bonus level and returns its level asset's path for the level list."""
+    write(content, BONUS_REL + ".prefab.json", bonus_level_prefab())
+    write(content, BONUS_REL + ".json", {"asset": "PrefabBasedLevelAsset",
+                                         "levelPrefab": {"prefab": BONUS_REL + ".prefab.json",
+                                                         "component": "LevelController"}})
+    return BONUS_REL + ".json"
+
+
+def pool_materials():
+    m = {
+        "pool_wall": {"baseColor": "#FFFFFF", "baseMap": LV_TEX + "pool_tiles.json", "baseMapScale": [14, 2]},
+        "pool_floor": {"baseColor": "#FFFFFF", "baseMap": LV_TEX + "pool_tiles.json", "baseMapScale": [7, 6]},
+        "pool_ramp": {"baseColor": "#D5DBE3"},
+        "pool_rim": {"baseColor": "#F7F9FC"},
+        "pool_water": {"baseColor": "#2E9BEAC8", "transparent": True},
+        "bonus_finish": {"baseColor": "#FFFFFF", "baseMap": LV_TEX + "bonus_checker.json", "baseMapScale": [7, 1],
+                         "doubleSided": True},
+    }
+    return {k: {"asset": "Material", "name": k.replace("_", " ").capitalize(), **v} for k, v in m.items()}
+
+
+def pool_tiles(x, y):
+    # 2 x 2 pale blue glazed tiles with white grout; repeats seamlessly.
+    cx, cy = 16 + 32 * (x // 32), 16 + 32 * (y // 32)
+    px = tex.layer(tex.hexc("#F4FAFF"), -1)
+    px = tex.over(tex.layer(tex.hexc("#7CC8F2"), tex.d_round_box(x, y, cx, cy, 14.5, 14.5, 3)), px)
+    return tex.over(tex.layer(tex.hexc("#A6DCF8"), tex.d_round_box(x, y, cx - 2, cy - 2, 8, 8, 3)), px)
+
+
+def bonus_checker(x, y):
+    dark = (int(x // 32) + int(y // 32)) % 2 == 1
+    return tex.layer(tex.hexc("#1B2440" if dark else "#FFFFFF"), -1)
+
+
+POOL_PICTURES = [
+    ("pool_tiles", 64, 64, pool_tiles, "Repeat", True),
+    ("bonus_checker", 64, 64, bonus_checker, "Repeat", True),
+]
+
+
 def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content")
     write_pictures(content, UI, UI_PICTURES)
     write_pictures(content, LV_TEX, LEVEL_PICTURES)
     write_pictures(content, UI, pause_pictures())
     audio_assets(content)
+    write_pictures(content, LV_TEX, POOL_PICTURES)
     # The zone bar's icon starts as the first zone's look; the bar swaps it for each zone's own.
     write(content, UI + "tile.json", {"asset": "Texture", "file": UI + "tile.png", "filter": "Linear",
                                       "wrap": "Repeat", "mipmaps": True})
     tex.write_png(os.path.join(content, UI, "tile.png"), 128, 128, tex.render(128, 128, tex.tile))
     for name, m in materials().items():
+        write(content, LV_MAT + name + ".json", m)
+    for name, m in pool_materials().items():
         write(content, LV_MAT + name + ".json", m)
     with open(os.path.join(content, CELL)) as f:
         base_cell = json.load(f)
@@ -677,6 +886,7 @@ def main():
         write(content, rel + ".json", {"asset": "PrefabBasedLevelAsset",
                                        "levelPrefab": {"prefab": rel + ".prefab.json", "component": "LevelController"}})
         assets.append(rel + ".json")
+    assets.append(bonus_level(content))  # after level 3
     write(content, LV + "levels.json", {"asset": "LevelStorage", "levelAssets": assets})
     write(content, "scenes/game.scene.json", scene())
 

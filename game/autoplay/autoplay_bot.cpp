@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/flow/bonus_level.h"
 #include "game/flow/game_over_ui.h"
 #include "game/flow/level.h"
 #include "game/flow/state_game_controller.h"
@@ -18,6 +19,7 @@
 #include "game/vehicle/joystick.h"
 #include "game/vehicle/player_controller.h"
 #include "game/vehicle/pointer_relocator.h"
+#include "game/vehicle/pool.h"
 #include "host/app/screen.h"
 #include "host/core/log.h"
 #include "host/core/plane.h"
@@ -50,6 +52,8 @@ constexpr int kFactoryShotTiles = 6;
 constexpr double kEndScreenShotDelay = 0.8;
 // Seconds from a zone's finish to its picture, so the decorations' swap shows.
 constexpr double kZoneShotDelay = 0.6;
+// Cells stamped in the pool before its picture.
+constexpr std::size_t kPoolShotCells = 80;
 // World units from the vehicle's centre to the side of its collider (it is about 1.8 wide).
 constexpr float kVehicleHalf = 0.9f;
 // Pixels of the probe steps used to measure how the pointer projection maps the screen.
@@ -158,6 +162,7 @@ void AutoplayBot::LateStep() {
     RequestShot(kShotZoneFinished);
   }
 
+  if (PlayBonus()) return;
   Vehicle v;
   const bool zoneActive = level != nullptr && gc->CurrentState() == StateGameController::State::Playing &&
                           level->index >= 0 && level->index < static_cast<int>(level->stampingZones.size()) &&
@@ -280,6 +285,42 @@ void AutoplayBot::Play(const Vehicle& v) {
   // Slower while off the line or close to the cell, so the row stays straight and no cell is skipped.
   const float pull = std::fabs(error) > 0.3f ? 0.6f : std::clamp(0.45f + 0.3f * std::fabs(along), 0.45f, 1.0f);
   Steer(v, dir, pull);
+}
+
+bool AutoplayBot::PlayBonus() {
+  auto* bonus = dynamic_cast<BonusLevel*>(Level::Instance());
+  StateGameController* gc = controller_.Get();
+  if (bonus == nullptr || !Level::IsBonusLevel() || gc == nullptr ||
+      gc->CurrentState() != StateGameController::State::Playing) {
+    return false;
+  }
+  Vehicle v;
+  // Until the level has started the vehicle still stands where the last level left it.
+  if (bonus->index < 0 || !FindVehicle(v) || !v.controller->isActiveAndEnabled()) {
+    StopDriving();
+    mode_ = Mode::Waiting;
+    return true;
+  }
+  const Orvane::TriggerEvent* finish = bonus->finishTrigger.Get();
+  if (finish == nullptr) return false;
+  if (mode_ != Mode::Stamping) {
+    host::Log::Info("autoplay.bonus: driving through the pool to the finish line at game time {:.2f} s",
+                    world_.time().time());
+    mode_ = Mode::Stamping;
+  }
+  const host::Vector3 pos = v.controller->transform().position();
+  for (const Pool* pool : world_.FindObjectsOfType<Pool>()) {
+    const auto* zone = pool->GetComponent<StampingZone>();
+    // Down on the flat floor with a good stretch of stamped cells behind.
+    const bool onFloor = pool->playerEntered && pool->hit.normal.y > 0.999f && pos.y < -0.5f;
+    if (onFloor && zone != nullptr && zone->stampedIndexes().size() >= kPoolShotCells) RequestShot(kShotPool);
+  }
+  // The finish line's collider is off at design time: its object's position is the line.
+  const host::Vector3 goal = finish->transform().position();
+  // Straight down the lane: the line's x is held, so the head row covers the same columns all the way.
+  const host::Vector3 dir{(goal.x - pos.x) * 2.0f, 0.0f, goal.z > pos.z ? 1.0f : -1.0f};
+  Steer(v, dir, 1.0f);
+  return true;
 }
 
 bool AutoplayBot::ReenterZone(const Vehicle& v, const StampingZone& zone) {

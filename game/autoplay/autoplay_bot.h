@@ -23,10 +23,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "host/core/object.h"
 #include "host/core/vector2.h"
 #include "host/core/vector3.h"
 #include "host/input/scripted_input_source.h"
-#include "host/core/object.h"
 #include "host/scene/world.h"
 
 class GameOverUI;
@@ -53,6 +53,8 @@ class AutoplayBot : public host::WorldSystem {
   static constexpr const char* kShotStamping = "stamping.png";
   static constexpr const char* kShotZoneFinished = "zone_finished.png";
   static constexpr const char* kShotLevelEnd = "level_end.png";
+  // Only in a bonus level: the vehicle down on the pool's floor, stamping.
+  static constexpr const char* kShotPool = "pool.png";
 
   explicit AutoplayBot(host::World& world);
   ~AutoplayBot() override;
@@ -85,6 +87,9 @@ class AutoplayBot : public host::WorldSystem {
   bool FindVehicle(Vehicle& v);
   void Play(const Vehicle& v);
   void HandleLevelEnd();
+  // A bonus level: drives straight at the finish line, through the pool zone on the way (its
+  // magazine is endless, so it never loads). False when the running level is not a bonus level.
+  bool PlayBonus();
   // Drives the vehicle along `direction` (world xz) at `pull` (0..1 of the joystick's reach).
   void Steer(const Vehicle& v, host::Vector3 direction, float pull);
   void StopDriving();

@@ -1,9 +1,11 @@
 #include "game/vehicle/vehicle_types.h"
 
+#include "game/vehicle/bonus_progress.h"
 #include "game/vehicle/face_camera.h"
 #include "game/vehicle/joystick.h"
 #include "game/vehicle/player_controller.h"
 #include "game/vehicle/pointer_relocator.h"
+#include "game/vehicle/pool.h"
 #include "host/content/type_registry.h"
 
 void RegisterVehicleTypes() {
@@ -11,4 +13,9 @@ void RegisterVehicleTypes() {
   host::Types().Register<PointerRelocator>("PointerRelocator");
   host::Types().Register<PlayerController>("PlayerController");
   host::Types().Register<FaceCamera>("FaceCamera");
+  host::Types().Register<Pool>("Pool");
+  host::Types().Register<BonusProgress>("BonusProgress");
+  host::Types().Register<BonusMessage>("BonusMessage");
+  host::Types().Register<BonusPlayerController>("BonusPlayerController");
+  host::Types().Register<DestroyParentOnDestroy>("DestroyParentOnDestroy");
 }

@@ -1,3 +1,4 @@
 #pragma once
-// Registers the vehicle's components (joystick, pointer projection, controller, billboard).
+// Registers the vehicle's components (joystick, pointer projection, controller, billboard,
+// pool, bonus run).
 void RegisterVehicleTypes();

@@ -1,6 +1,6 @@
-// The game scene and its three levels as shipped in content/: the scene starts and runs headless
-// through the real main loop without an error, its wiring holds at run time, and every level's
-// zones are laid out as the stamping rig and the save record expect.
+// The game scene and its levels (three, then the bonus level) as shipped in content/: the scene starts and runs
+// headless through the real main loop without an error, its wiring holds at run time, and every level's zones are laid
+// out as the stamping rig and the save record expect.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +16,7 @@
 #include "common/test_world.h"
 #include "framework/utils/trigger_event.h"
 #include "game/economy/upgrade_button.h"
+#include "game/flow/bonus_level.h"
 #include "game/flow/level.h"
 #include "game/flow/level_storage.h"
 #include "game/flow/state_game_controller.h"
@@ -26,9 +27,11 @@
 #include "game/rig/stamping_trigger.h"
 #include "game/rig/stamping_zone.h"
 #include "game/rig/tiles_storage.h"
+#include "game/vehicle/bonus_progress.h"
 #include "game/vehicle/joystick.h"
 #include "game/vehicle/player_controller.h"
 #include "game/vehicle/pointer_relocator.h"
+#include "game/vehicle/pool.h"
 #include "host/anim/anim_types.h"
 #include "host/app/app_module.h"
 #include "host/app/main_loop.h"
@@ -51,6 +54,8 @@ namespace {
 namespace fs = std::filesystem;
 using host::GameObject;
 using host::Vector3;
+
+constexpr const char* kBonusPrefab = "game/levels/bonus_01.prefab.json";
 
 // What the executable registers, without its demo components.
 void RegisterAllTypes() {
@@ -292,26 +297,90 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"game/levels/level_02.prefab.json", {36, 48}, {false, false}},
                       LevelCase{"game/levels/level_03.prefab.json", {36, 64, 80}, {false, true, false}}));
 
-TEST(LevelList, ThreeLevelsWhoseZoneNamesAreUniqueAcrossTheGame) {
+TEST(LevelList, ThreeLevelsThenTheBonusLevelWithZoneNamesUniqueAcrossTheGame) {
   RegisterAllTypes();
   host::test::TestWorld w;
   host::FolderContentSource folder{STAMP_SOURCE_CONTENT_DIR};
   host::ContentLoader loader{w.world, folder};
   auto storage = loader.Load<LevelStorage>("game/levels/levels.json");
   ASSERT_TRUE(storage) << storage.error().message;
-  ASSERT_EQ(storage.value()->levelAssets.size(), 3u);
+  ASSERT_EQ(storage.value()->levelAssets.size(), 4u);
   // Zone names key the saved stamped cells: two zones of one name would share a record.
   std::set<std::string> names;
   std::size_t zones = 0;
-  for (int i = 1; i <= 3; ++i) {
-    auto prefab = loader.LoadPrefab("game/levels/level_0" + std::to_string(i) + ".prefab.json");
+  for (const std::string& path :
+       {std::string("game/levels/level_01.prefab.json"), std::string("game/levels/level_02.prefab.json"),
+        std::string("game/levels/level_03.prefab.json"), std::string(kBonusPrefab)}) {
+    auto prefab = loader.LoadPrefab(path);
     ASSERT_TRUE(prefab) << prefab.error().message;
-    for (const auto& z : prefab.value()->GetComponent<Level>()->stampingZones) {
+    auto* level = prefab.value()->GetComponent<Level>();
+    ASSERT_NE(level, nullptr) << path;
+    // Only the last entry is a bonus level.
+    EXPECT_EQ(dynamic_cast<BonusLevel*>(level) != nullptr, path == kBonusPrefab) << path;
+    for (const auto& z : level->stampingZones) {
       names.insert(z->gameObject().name());
       ++zones;
     }
   }
   EXPECT_EQ(names.size(), zones);
+}
+
+// The bonus level: a lane down a ramp into a sunken pool zone and on to a finish line, with its
+// own progress bar and message.
+TEST(BonusLevelContent, ARunThroughASunkenPoolToAFinishLine) {
+  RegisterAllTypes();
+  host::test::TestWorld w;
+  host::FolderContentSource folder{STAMP_SOURCE_CONTENT_DIR};
+  host::ContentLoader loader{w.world, folder};
+  auto prefab = loader.LoadPrefab(kBonusPrefab);
+  ASSERT_TRUE(prefab) << prefab.error().message;
+  auto* bonus = prefab.value()->GetComponent<BonusLevel>();
+  ASSERT_NE(bonus, nullptr);
+  EXPECT_GT(bonus->cellsCount, 3) << "a wider row than the vehicle starts with";
+
+  // The finish line: off at design time, admits only the vehicle, beyond the pool.
+  Orvane::TriggerEvent* finish = bonus->finishTrigger.Get();
+  ASSERT_NE(finish, nullptr);
+  EXPECT_EQ(finish->TagFilter, std::vector<std::string>{"Player"});
+  auto* line = finish->GetComponent<host::BoxCollider>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_FALSE(line->enabled());
+  EXPECT_TRUE(line->isTrigger());
+
+  ASSERT_EQ(bonus->stampingZones.size(), 1u);
+  StampingZone* zone = bonus->stampingZones[0].Get();
+  auto* pool = zone->GetComponent<Pool>();
+  ASSERT_NE(pool, nullptr);
+  EXPECT_GT(finish->transform().position().z, zone->transform().position().z);
+  // The pool's volume is the zone's stamping volume.
+  ASSERT_NE(pool->trigger.Get(), nullptr);
+  EXPECT_NE(pool->trigger->GetComponent<StampingTrigger>(), nullptr);
+  EXPECT_EQ(pool->trigger->gameObject().layer(), 0) << "the height ray must not hit the volume";
+  // The seal is off until the pool closes; the water rests below the floor until then.
+  ASSERT_NE(pool->closedColliders.Get(), nullptr);
+  EXPECT_FALSE(pool->closedColliders->activeSelf());
+  ASSERT_NE(pool->poolWaterPlane.Get(), nullptr);
+  // Ramps and floor: trigger boxes on the pool's layers, sunk below ground level; the cells lie
+  // on the floor, on the stamp heads' layer, which the height ray does not test.
+  ASSERT_EQ(pool->inclines.size(), 2u);
+  float floorY = 0.0f;
+  for (StampedTile* cell : CellsOf(zone->gameObject())) floorY = std::min(floorY, cell->transform().position().y);
+  EXPECT_LT(floorY, -1.0f);
+  EXPECT_LT(pool->poolWaterPlane->position().y, floorY);
+  EXPECT_EQ(pool->poolLayer & (1 << StampedTile::kStampCellLayer), 0);
+  for (const auto& incline : pool->inclines) {
+    auto* box = incline->gameObject().GetComponent<host::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isTrigger());
+    EXPECT_NE(pool->poolLayer & (1 << incline->gameObject().layer()), 0);
+    EXPECT_GT(std::fabs(incline->eulerAngles().x), 5.0f) << "a ramp is tilted";
+  }
+
+  // The bar runs to the finish line; the message hides itself.
+  auto* progress = prefab.value()->GetComponentInChildren<BonusProgress>(true);
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(progress->destination.Get(), &finish->transform().parent()->gameObject().transform());
+  EXPECT_NE(prefab.value()->GetComponentInChildren<BonusMessage>(true), nullptr);
 }
 
 }  // namespace

@@ -209,13 +209,18 @@ TEST_F(Scenario, HangUpEndsTheRunNormallyAndSaves) {
   EXPECT_GE(save["income"].get<std::int64_t>(), s["money"].get<std::int64_t>());
 }
 
-TEST_F(Scenario, ThreeLevelsInARowThenTheListWrapsAround) {
-  const json s = Run("three", {"--autoplay", "--levels", "3"});
+TEST_F(Scenario, ThreeLevelsAndTheBonusLevelInARowThenTheListWrapsAround) {
+  const json s = Run("four", {"--autoplay", "--levels", "4"});
   ASSERT_TRUE(s.is_object());
-  EXPECT_EQ(s["levels_finished"], 3);
-  EXPECT_EQ(s["current_level_index"], 2);
-  EXPECT_EQ(ReachedLevel(), 2);
+  EXPECT_EQ(s["levels_finished"], 4);
+  EXPECT_EQ(s["current_level_index"], 3);
+  EXPECT_EQ(ReachedLevel(), 3);
   EXPECT_EQ(Save()["income"], s["cells_stamped"]);
+  // The bonus level ended at its finish line, with part of its pool stamped on the way.
+  ASSERT_EQ(s["zones"].size(), 1u);
+  EXPECT_EQ(s["zones"][0]["name"], "Bonus_Pool");
+  EXPECT_GT(s["zones"][0]["stamped"].get<int>(), 0);
+  EXPECT_LT(s["zones"][0]["stamped"], s["zones"][0]["cells"]);
 
   const json next = Run("next", {"--frames", "5"});
   ASSERT_TRUE(next.is_object());

@@ -98,8 +98,7 @@ void BonusButton::OnPointerUp(const host::PointerEventData& /*e*/) {
 void BonusButton::HandleRewardedAdCompleted() {
   IncomeUI* income = IncomeUI::Instance();
   if (income == nullptr) {
-    host::Log::Warning("bonus.no_income: BonusButton '{}' has no IncomeUI to pay {} into", gameObject().name(),
-                       bonus);
+    host::Log::Warning("bonus.no_income: BonusButton '{}' has no IncomeUI to pay {} into", gameObject().name(), bonus);
   } else {
     const std::int32_t papers = std::clamp(moneyPaperCount, 1, kMaxMoneyPapers);
     const std::int32_t per = bonus / papers;

@@ -29,15 +29,15 @@ class BonusButton : public host::Component, public host::IPointerDownHandler, pu
   static constexpr std::int32_t kMaxMoneyPapers = 100;
 
   // Design-time settings.
-  float scaleOnClick = 0.0f;        // factor on startScale while pressed
-  host::Ref<host::Text> bonusText;  // "+" and the compact bonus
-  float bonusRate = 0.0f;           // bonus = bonusRate × earned
+  float scaleOnClick = 0.0f;         // factor on startScale while pressed
+  host::Ref<host::Text> bonusText;   // "+" and the compact bonus
+  float bonusRate = 0.0f;            // bonus = bonusRate × earned
   std::int32_t moneyPaperCount = 0;  // icons the bonus is split into, 1..kMaxMoneyPapers
   float moneySpawnRadius = 0.0f;     // pixels around the button where the icons start
 
   // State.
-  std::int32_t earned = 0;  // money earned since the last level start
-  std::int32_t bonus = 0;   // offered for the finished level
+  std::int32_t earned = 0;                     // money earned since the last level start
+  std::int32_t bonus = 0;                      // offered for the finished level
   host::Vector3 startScale{1.0f, 1.0f, 1.0f};  // the shown scale
 
   // bonusRate × earned truncated toward zero, bounded to 0..the 32-bit maximum (NaN: 0).

@@ -19,9 +19,9 @@ class TilesStorage;
 class FillUpTilesButton : public host::Component, public host::IPointerDownHandler, public host::IPointerUpHandler {
  public:
   // Design-time settings.
-  float scaleOnClick = 0.0f;               // uniform scale while pressed
-  host::Ref<TilesStorage> tilesStorage;    // the vehicle's magazine
-  float autoHideDelay = 0.0f;              // longest time up, seconds of scaled time
+  float scaleOnClick = 0.0f;             // uniform scale while pressed
+  host::Ref<TilesStorage> tilesStorage;  // the vehicle's magazine
+  float autoHideDelay = 0.0f;            // longest time up, seconds of scaled time
 
   // State.
   float timer = -1.0f;  // seconds left before the button hides itself

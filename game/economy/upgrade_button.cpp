@@ -126,7 +126,8 @@ void UpgradeButton::BuyButtonReleased() {
 void UpgradeButton::FreeButtonClicked() {
   // A press while an earlier ad is still open asks again (that ad may never report back) but
   // keeps the one pending request, so one completion grants one level.
-  freeUpgradeAd_.Show(GameAnalyticsCustomEvents::RewardedAdType::Upgrade, *this, [this] { HandleRewardedAdCompleted(); });
+  freeUpgradeAd_.Show(GameAnalyticsCustomEvents::RewardedAdType::Upgrade, *this,
+                      [this] { HandleRewardedAdCompleted(); });
   ScaleTo(freeButton, scaleOnClicked);
 }
 
@@ -141,4 +142,3 @@ void UpgradeButton::HandleRewardedAdCompleted() {
   RecordLevel();
   OnUpgraded.Raise();
 }
-

@@ -85,8 +85,7 @@ void UpgradeStation::HandleVehicleEntered(host::Collider& other) {
   if (UpgradeUI* panel = UpgradeUI::Instance()) {
     panel->Show();
   } else {
-    host::Log::Warning("upgrade_station.no_panel: UpgradeStation '{}' found no UpgradeUI to show",
-                       gameObject().name());
+    host::Log::Warning("upgrade_station.no_panel: UpgradeStation '{}' found no UpgradeUI to show", gameObject().name());
   }
   if (host::VirtualCamera* cam = closeCam.Get()) cam->SetPriority(kCloseCamPriority);
 }

@@ -9,6 +9,7 @@
 #include "game/flow/level.h"
 #include "host/core/log.h"
 #include "host/scene/transform.h"
+#include "host/ui/canvas_group.h"
 #include "host/scene/world.h"
 
 void BonusButton::Describe(host::TypeBuilder<BonusButton>& t) {
@@ -86,6 +87,9 @@ void BonusButton::HandleLevelFinished() {
 }
 
 void BonusButton::OnPointerDown(const host::PointerEventData& /*e*/) {
+  // Shown at the finish under an end screen that fades in a second later: a button nobody can see
+  // yet asks for no ad.
+  if (host::CanvasGroup::EffectiveAlpha(gameObject()) <= 0.0f) return;
   transform().SetLocalScale(startScale * scaleOnClick);
   bonusAd_.Show(GameAnalyticsCustomEvents::RewardedAdType::BonusMoney, *this, [this] { HandleRewardedAdCompleted(); });
 }

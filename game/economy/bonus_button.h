@@ -11,7 +11,8 @@
 // scale 1. The offer also goes at the next level start, taken or not: a button left up under the
 // faded-out end screen would take presses meant for the joystick.
 //
-// It takes the pointer on its own element, on the screen-overlay canvas (its position is in pixels).
+// It takes the pointer on its own element, on the screen-overlay canvas (its position is in pixels);
+// a press while canvas groups above it make it fully transparent is ignored.
 #include <cstdint>
 
 #include "framework/ads/rewarded_ad_request.h"

@@ -363,8 +363,8 @@ ECONOMY_STATION_TRIGGER = 1.2
 def economy_station(level_name, number, objects):
     """From level 2 on, the level's station slot becomes a working upgrade station: a trigger
     volume that admits only the player, the parking spot at the pad's centre (the vehicle faces
-    the zones, +z) and a close-up camera above and behind it, aimed so the parked vehicle sits in
-    the upper part of the screen, clear of the upgrade panel over the bottom 37 %. Tagged
+    the zones, +z) and a close-up camera above and behind it, aimed so the parked vehicle sits
+    between the HUD and the upgrade panel over the bottom 37 % of the screen. Tagged
     "UpgradeStation" for whatever looks for it."""
     if number < ECONOMY_FIRST_STATION_LEVEL:
         return
@@ -372,8 +372,9 @@ def economy_station(level_name, number, objects):
     slot["name"] = "Upgrade Station"
     slot["tag"] = "UpgradeStation"
     path = f"{level_name}/{slot['name']}"
-    # Aimed 1.2 units in front of the spot (towards the camera): the vehicle shows above the centre.
-    pos, rot, fov = look_down_at((0, 0, -1.2), 5.0, 4.0, 50)
+    # The HUD covers the top ~41 % of the screen and the panel the bottom 37 %: aimed just short of
+    # the spot, the parked vehicle shows a little above the centre, in the band between them.
+    pos, rot, fov = look_down_at((0, 0, -0.3), 11.0, 9.0, 45)
     slot["components"] = [{"type": "UpgradeStation", "playerPlacement": ref(path + "/Parking Spot"),
                            "closeCam": ref(path + "/Close Cam", "VirtualCamera")}]
     side = ECONOMY_STATION_TRIGGER

@@ -9,8 +9,8 @@
 #include "game/flow/level.h"
 #include "host/core/log.h"
 #include "host/scene/transform.h"
-#include "host/ui/canvas_group.h"
 #include "host/scene/world.h"
+#include "host/ui/canvas_group.h"
 
 void BonusButton::Describe(host::TypeBuilder<BonusButton>& t) {
   t.Field("scaleOnClick", &BonusButton::scaleOnClick);

@@ -25,8 +25,8 @@ void GameRunModule::AddOptions(host::OptionSet& set) {
   const host::OptionId autoplay = set.AddFlag("--autoplay", options_.autoplay, "A built-in player bot drives");
   const host::OptionId shots = set.AddText(
       "--autoplay-shots", options_.autoplayShots,
-      "With --autoplay: write factory.png, stamping.png, zone_finished.png and level_end.png into the existing "
-      "folder DIR",
+      "With --autoplay: write factory.png, stamping.png, zone_finished.png and level_end.png (and station.png "
+      "once the bot parks at an upgrade station) into the existing folder DIR",
       host::PathCheck::ExistingDirectory);
   set.Needs(shots, autoplay);
   set.AddInt("--levels", options_.levels, "Stop after N finished levels", host::NumberCheck::NonNegative());

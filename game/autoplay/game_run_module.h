@@ -26,7 +26,7 @@ class StateGameController;
 struct GameRunOptions {
   bool autoplay = false;
   int levels = -1;            // stop after this many finished levels (-1: no limit)
-  std::string autoplayShots;  // folder the bot writes its four screenshots into (with --autoplay)
+  std::string autoplayShots;  // folder the bot writes its screenshots into (with --autoplay)
 };
 
 class GameRunModule : public host::AppModule {

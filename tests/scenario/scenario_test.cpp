@@ -1,9 +1,9 @@
 // Whole levels played by the autoplay bot through the real game executable, headless, with a
 // fixed frame step: what the save file and the preference store hold afterwards, a run killed in
 // the middle of a level and restarted, and the level list wrapping around.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,8 +79,8 @@ class Scenario : public ::testing::Test {
 
   std::vector<std::string> Args(std::vector<std::string> more) const {
     // A stalled bot ends at the game-time cap and fails on the figures instead of hanging.
-    std::vector<std::string> a{"--headless", "--frame-dt", kFrameDt, "--seed",   "1",
-                               "--seconds",  "1200",   "--data-dir", data.string()};
+    std::vector<std::string> a{"--headless", "--frame-dt", kFrameDt,     "--seed",     "1",
+                               "--seconds",  "1200",       "--data-dir", data.string()};
     a.insert(a.end(), more.begin(), more.end());
     return a;
   }

@@ -589,6 +589,7 @@ bool AutoplayBot::Tap(const host::GameObject& target) {
   source_.Queue(host::InputEvent::Down(centre));
   nextPoint_ = centre;
   releaseNext_ = true;
+  hovered_ = false;  // the finger leaves the joystick's press point: the next drive hovers there again
   return true;
 }
 

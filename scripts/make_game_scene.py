@@ -230,6 +230,7 @@ def level_prefab(number, zones):
          "position": vec(STATION)},
         pad_marker(),
     ]
+    economy_station(name, number, objects)
     for i, z in enumerate(zones):
         nxt = zones[i + 1] if i + 1 < len(zones) else None
         objects.append(zone(name, z, f"{nxt.name}_Lock" if nxt else None))
@@ -295,7 +296,7 @@ def hud_canvas():
                 {"type": "Canvas", "sortingOrder": 0, "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},
                 children=[hud.day_bar(), hud.zone_bar(), hud.magazine_bar(), hint(), hud.upgrade_panel(),
                           hud.vibration(), money(),
-                          pause_button()])
+                          pause_button(), economy_refill_button()])
 
 
 def joystick_canvas():
@@ -345,7 +346,82 @@ def end_screen():
                                    node("Replay", rect(pos=(0, -150), size=(300, 80)), hud.image(hud.BLUE, "button"),
                                         {"type": "Button"}, active=False,
                                         children=[node("Label", stretch(), text("REPLAY", 36))]),
-                               ])])])
+                               ]),
+                                         economy_bonus_button()])])
+
+
+# --- economy: the upgrade station and the rewarded boosts ---------------------------------------
+
+STATION_SLOT = PROPS + "upgrade_station_slot.prefab.json"
+# The first level with an upgrade station: level 1 teaches loading and stamping only.
+ECONOMY_FIRST_STATION_LEVEL = 2
+# Side of the station's trigger volume: it overlaps the vehicle's 1.8-unit box once the vehicle's
+# nose is over the pad's kerb (the pad is 2.6 across), so it parks from that close.
+ECONOMY_STATION_TRIGGER = 1.2
+
+
+def economy_station(level_name, number, objects):
+    """From level 2 on, the level's station slot becomes a working upgrade station: a trigger
+    volume that admits only the player, the parking spot at the pad's centre (the vehicle faces
+    the zones, +z) and a close-up camera above and behind it, aimed so the parked vehicle sits
+    between the HUD and the upgrade panel over the bottom 37 % of the screen. Tagged
+    "UpgradeStation" for whatever looks for it."""
+    if number < ECONOMY_FIRST_STATION_LEVEL:
+        return
+    slot = next(o for o in objects if o.get("instance") == STATION_SLOT)
+    slot["name"] = "Upgrade Station"
+    slot["tag"] = "UpgradeStation"
+    path = f"{level_name}/{slot['name']}"
+    # The HUD covers the top ~41 % of the screen and the panel the bottom 37 %: aimed just short of
+    # the spot, the parked vehicle shows a little above the centre, in the band between them.
+    pos, rot, fov = look_down_at((0, 0, -0.3), 11.0, 9.0, 45)
+    slot["components"] = [{"type": "UpgradeStation", "playerPlacement": ref(path + "/Parking Spot"),
+                           "closeCam": ref(path + "/Close Cam", "VirtualCamera")}]
+    side = ECONOMY_STATION_TRIGGER
+    slot["children"] = [
+        {"name": "Trigger", "position": [0, 1, 0], "components": [
+            {"type": "BoxCollider", "isTrigger": True, "size": vec((side, 2, side))},
+            {"type": "TriggerEvent", "TagFilter": ["Player"]}]},
+        {"name": "Parking Spot", "position": [0, 0, 0]},
+        virtual_camera("Close Cam", pos, rot, fov),
+    ]
+
+
+def economy_refill_button():
+    """The rewarded refill under the magazine bar: up for 5 s whenever the magazine runs empty;
+    designed hidden (scale 0), it pops up in place about its centre."""
+    b = node("RefillButton",
+             rect(anchor=(0, 1), pivot=(0.5, 0.5), pos=(24 + 115, -412 - 16 - 50), size=(230, 100)),
+             hud.image(hud.GREEN, "button"),
+             {"type": "FillUpTilesButton", "scaleOnClick": 0.9, "tilesStorage": ref("Vehicle", "TilesStorage"),
+              "autoHideDelay": 5.0},
+             children=[
+                 node("Ad", rect(anchor=(0, 0.5), pos=(46, 0), size=(56, 56)), hud.image(sprite="ad", raycast=False)),
+                 node("Label", rect(anchor=(0, 0), anchor_max=(1, 1), pivot=(0, 0.5), pos=(84, 0), size=(-92, 0)),
+                      text("REFILL", 36, align="MiddleLeft")),
+             ])
+    b["scale"] = [0, 0, 0]
+    return b
+
+
+def economy_bonus_button():
+    """The end-of-level bonus offer below the card: half the level's earnings for an ad, paid as
+    ten money icons. A child of the fading end screen (always active, so it counts from the first
+    level start); designed hidden (scale 0) until a level finishes."""
+    path = "UI/GameOver/BonusButton"
+    b = node("BonusButton",
+             rect(pos=(0, -290), size=(420, 120)),
+             hud.image(hud.GOLD, "button"),
+             {"type": "BonusButton", "scaleOnClick": 0.9, "bonusText": ref(path + "/Amount", "Text"),
+              "bonusRate": 0.5, "moneyPaperCount": 10, "moneySpawnRadius": 60},
+             children=[
+                 node("Ad", rect(anchor=(0, 0.5), pos=(58, 0), size=(64, 64)), hud.image(sprite="ad", raycast=False)),
+                 node("Amount", rect(anchor=(0, 0), anchor_max=(1, 1), pivot=(0, 0.5), pos=(104, 0), size=(-180, 0)),
+                      text("+0", 50, hud.INK)),
+                 node("Coin", rect(anchor=(1, 0.5), pos=(-52, 0), size=(60, 60)), hud.image(sprite="coin", raycast=False)),
+             ])
+    b["scale"] = [0, 0, 0]
+    return b
 
 
 # --- scene --------------------------------------------------------------------------------------

@@ -6,6 +6,11 @@
 #include <limits>
 
 #include "game/flow/bonus_level.h"
+#include "game/economy/fill_up_tiles_button.h"
+#include "game/economy/income_ui.h"
+#include "game/economy/upgrade_button.h"
+#include "game/economy/upgrade_station.h"
+#include "game/economy/upgrade_ui.h"
 #include "game/flow/game_over_ui.h"
 #include "game/flow/level.h"
 #include "game/flow/state_game_controller.h"
@@ -28,6 +33,7 @@
 #include "host/render/camera.h"
 #include "host/scene/game_object.h"
 #include "host/scene/transform.h"
+#include "host/services/advertising.h"
 #include "host/ui/button.h"
 #include "host/ui/canvas.h"
 #include "host/ui/graphic.h"
@@ -58,6 +64,10 @@ constexpr std::size_t kPoolShotCells = 80;
 constexpr float kVehicleHalf = 0.9f;
 // Pixels of the probe steps used to measure how the pointer projection maps the screen.
 constexpr float kProbePixels = 24.0f;
+// Seconds a drive to the upgrade station may take before the bot gives the visit up.
+constexpr double kStationDriveSeconds = 15.0;
+// Seconds between two presses on the upgrade panel (the first waits for the station picture).
+constexpr double kBuySeconds = 0.3;
 
 float Vector2Distance(host::Vector2 a, host::Vector2 b) { return (a - b).Magnitude(); }
 
@@ -202,6 +212,7 @@ void AutoplayBot::Play(const Vehicle& v) {
     lastPosition_ = pos;
   };
 
+  if (VisitStation(v, count, loaded) || UseRefill(v, count, loaded)) return;
   if (mode_ == Mode::Waiting) setMode(loaded == 0 && count == 0 ? Mode::ToFactory : Mode::Stamping);
   if (mode_ == Mode::Stamping && loaded == 0 && count == 0) setMode(Mode::ToFactory);
 
@@ -599,4 +610,152 @@ void AutoplayBot::Steer(const Vehicle& v, host::Vector3 direction, float pull) {
   const float r = pull >= 1.0f ? reach * 1.15f : reach * std::max(pull, PlayerController::kDriveThreshold + 0.05f);
   pointer_ = pressPoint_ + off * (r / offLen);
   source_.Queue(host::InputEvent::Move(pointer_));
+}
+
+bool AutoplayBot::AdShowing() const {
+  const auto* ads = world_.GetService<host::Advertising>();
+  return ads != nullptr && ads->IsShowing();
+}
+
+bool AutoplayBot::Tap(const host::GameObject& target) {
+  if (pressed_) {
+    StopDriving();  // one finger: the drive is released first, the tap comes in a later frame
+    return false;
+  }
+  const auto* rect = target.GetComponent<host::RectTransform>();
+  if (rect == nullptr || releaseNext_) return false;
+  const host::Rect r = rect->screenRect();
+  const host::Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+  if (!TopmostIs(centre, target)) return false;
+  source_.Queue(host::InputEvent::Down(centre));
+  nextPoint_ = centre;
+  releaseNext_ = true;
+  hovered_ = false;  // the finger leaves the joystick's press point: the next drive hovers there again
+  return true;
+}
+
+UpgradeButton* AutoplayBot::CheapestAffordable() const {
+  const IncomeUI* income = IncomeUI::Instance();
+  if (income == nullptr) return nullptr;
+  UpgradeButton* best = nullptr;
+  for (UpgradeButton* b : world_.FindObjectsOfType<UpgradeButton>(true)) {
+    const std::int32_t cost = b->GetCost();
+    if (cost > income->CurrentIncome() || !b->buyButton) continue;
+    if (best == nullptr || cost < best->GetCost()) best = b;
+  }
+  return best;
+}
+
+bool AutoplayBot::VisitStation(const Vehicle& v, int count, int loaded) {
+  const double now = world_.time().time();
+  const Level* level = Level::Instance();
+  if (level != visitLevel_) {
+    visitLevel_ = level;
+    visitZone_ = level != nullptr ? level->index : -1;
+    visit_ = Visit::None;
+    station_ = nullptr;
+  }
+  if (level != nullptr && level->index != visitZone_) {
+    zoneVisitDue_ = zoneVisitDue_ || (visitZone_ >= 0 && level->index > visitZone_);
+    visitZone_ = level->index;
+  }
+  if (!station_) station_ = world_.FindObjectOfType<UpgradeStation>();
+  UpgradeStation* st = station_.Get();
+  if (st == nullptr || !st->playerPlacement) {
+    visit_ = Visit::None;
+    return false;
+  }
+  const host::Vector3 pos = v.controller->transform().position();
+
+  if (visit_ == Visit::None) {
+    const bool due = zoneVisitDue_ || (count == 0 && loaded == 0);
+    zoneVisitDue_ = false;
+    // A station the vehicle has not left since its last parking would not park it again.
+    if (!due || CheapestAffordable() == nullptr || st->triggered || AdShowing()) return false;
+    visit_ = Visit::Driving;
+    visitSince_ = now;
+    visitBuys_ = 0;
+    host::Log::Info("autoplay.station: to the upgrade station at game time {:.2f} s with {} money", now,
+                    IncomeUI::Instance()->CurrentIncome());
+  }
+
+  if (visit_ == Visit::Driving) {
+    if (st->isParked()) {
+      visit_ = Visit::Parked;
+      nextBuyAt_ = now + kBuySeconds;
+    } else if (now - visitSince_ > kStationDriveSeconds) {
+      host::Log::Warning("autoplay.station_missed: no parking after {:.0f} s; the visit is given up",
+                         kStationDriveSeconds);
+      visit_ = Visit::None;
+      mode_ = Mode::Waiting;
+      return false;
+    } else {
+      const host::Vector3 spot = st->playerPlacement->position();
+      Steer(v, spot - pos, std::clamp(FlatDistance(spot, pos) / 1.5f, 0.3f, 1.0f));
+      return true;
+    }
+  }
+
+  // Parked: wait for the panel, then buy the cheapest affordable upgrade until none is left.
+  StopDriving();
+  const UpgradeUI* panel = UpgradeUI::Instance();
+  if (!st->isParked() || panel == nullptr) {
+    visit_ = Visit::None;
+    mode_ = Mode::Waiting;
+    return false;
+  }
+  if (!panel->isShown()) return true;
+  if (!shotsTaken_[kShotStation]) {
+    RequestShot(kShotStation);
+    nextBuyAt_ = now + kBuySeconds;
+  }
+  if (now < nextBuyAt_ || releaseNext_) return true;
+  UpgradeButton* b = CheapestAffordable();
+  if (b == nullptr) {
+    host::Log::Info("autoplay.station: {} upgrades bought, {} money left; driving off", visitBuys_,
+                    IncomeUI::Instance()->CurrentIncome());
+    visit_ = Visit::None;
+    mode_ = Mode::Waiting;
+    return false;
+  }
+  if (Tap(b->buyButton->gameObject())) {
+    ++visitBuys_;
+    host::Log::Info("autoplay.buy: {} level {} for {}", b->upgradeName, b->GetCurrentLevel() + 1, b->GetCost());
+    nextBuyAt_ = now + kBuySeconds;
+  }
+  return true;
+}
+
+bool AutoplayBot::UseRefill(const Vehicle& v, int count, int loaded) {
+  if (!refill_) refill_ = world_.FindObjectOfType<FillUpTilesButton>();
+  FillUpTilesButton* b = refill_.Get();
+  if (b == nullptr) return false;
+  if (refillPending_ && !b->isWaitingForAd()) {
+    // The ad has ended: paid (tiles are there, no factory needed) or not (the loop goes on).
+    refillPending_ = false;
+    if (count > 0 && mode_ == Mode::ToFactory) mode_ = Mode::Waiting;
+    host::Log::Info("autoplay.refill: the request ended with {} tiles in the magazine", count);
+  }
+  if (b->isWaitingForAd() || AdShowing()) {
+    if (count > 0 || loaded > 0) return false;
+    StopDriving();
+    return true;
+  }
+  if (!b->isShown()) {
+    refillTapped_ = false;
+    return false;
+  }
+  const TilesProducerV2* f = NearestFactory(v.controller->transform().position());
+  const bool atFactory = f != nullptr && f->tilesStorageRef() == v.storage;
+  if (refillTapped_ || count > 0 || atFactory) return false;
+  if (pressed_) {
+    StopDriving();  // one finger: the drive is released first, the tap comes in the next frame
+    return true;
+  }
+  if (!Tap(b->gameObject())) return false;
+  refillTapped_ = true;
+  refillPending_ = true;
+  ++refillTaps_;
+  host::Log::Info("autoplay.refill: tapped the refill button at game time {:.2f} s", world_.time().time());
+  return true;
 }

@@ -29,6 +29,7 @@
 #include "host/input/scripted_input_source.h"
 #include "host/scene/world.h"
 
+class FillUpTilesButton;
 class GameOverUI;
 class Joystick;
 class PlayerController;
@@ -38,6 +39,8 @@ class StampersManager;
 class StateGameController;
 class TilesProducerV2;
 class TilesStorage;
+class UpgradeButton;
+class UpgradeStation;
 
 namespace host {
 class Input;
@@ -55,6 +58,8 @@ class AutoplayBot : public host::WorldSystem {
   static constexpr const char* kShotLevelEnd = "level_end.png";
   // Only in a bonus level: the vehicle down on the pool's floor, stamping.
   static constexpr const char* kShotPool = "pool.png";
+  // Parked at an upgrade station with the panel open (levels with a station only).
+  static constexpr const char* kShotStation = "station.png";
 
   explicit AutoplayBot(host::World& world);
   ~AutoplayBot() override;
@@ -77,6 +82,8 @@ class AutoplayBot : public host::WorldSystem {
   }
   // Presses on the next-level button so far.
   int nextPresses() const { return nextPresses_; }
+  // Taps on the rewarded refill button so far.
+  int refillTaps() const { return refillTaps_; }
 
  private:
   struct Vehicle {
@@ -117,6 +124,24 @@ class AutoplayBot : public host::WorldSystem {
   void RequestShot(const char* name);
   // True when `point` is on screen and its topmost pointer-taking element belongs to `owner`.
   bool TopmostIs(host::Vector2 point, const host::GameObject& owner) const;
+
+  // Upgrade station visits: after a zone is finished, or with the magazine and the heads empty,
+  // when the counter covers the cheapest upgrade and the level has a station, it drives onto the
+  // station, waits for the parking and the panel, presses the cheapest affordable buy button
+  // until none is affordable, and hands back to the loop (which drives off). True while it
+  // steers or waits for that.
+  bool VisitStation(const Vehicle& v, int count, int loaded);
+  // The upgrade button the counter covers with the lowest cost, or nullptr.
+  UpgradeButton* CheapestAffordable() const;
+  // The rewarded refill: taps the refill button when it is up while the magazine is empty away
+  // from the factory, then waits (empty heads) for the ad to end instead of driving to load.
+  bool UseRefill(const Vehicle& v, int count, int loaded);
+  // A tap (press now, release in the next frame) at the centre of `target`'s rectangle once it
+  // is the topmost element there; false when it is not (yet), or while the drive is still held
+  // (released now).
+  bool Tap(const host::GameObject& target);
+  // A full-screen ad is on screen (the stand-in's panel takes every press then).
+  bool AdShowing() const;
 
   host::World& world_;
   host::Input* input_ = nullptr;
@@ -159,6 +184,23 @@ class AutoplayBot : public host::WorldSystem {
   std::int64_t paidAtStart_ = -1;
   std::unordered_map<std::string, bool> shotsTaken_;
   std::optional<std::string> shotRequest_;
+
+  // Station visits.
+  enum class Visit { None, Driving, Parked };
+  Visit visit_ = Visit::None;
+  host::Ref<UpgradeStation> station_;
+  double visitSince_ = 0;
+  double nextBuyAt_ = 0;
+  int visitBuys_ = 0;
+  const void* visitLevel_ = nullptr;
+  int visitZone_ = -1;
+  bool zoneVisitDue_ = false;  // a zone finished since the last check
+
+  // The rewarded refill.
+  host::Ref<FillUpTilesButton> refill_;
+  bool refillTapped_ = false;   // tapped during this showing of the button
+  bool refillPending_ = false;  // a tapped refill's ad may still pay
+  int refillTaps_ = 0;
 
   // The end-of-level screen.
   double nextPressAt_ = -1;

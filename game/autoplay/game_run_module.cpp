@@ -25,8 +25,8 @@ void GameRunModule::AddOptions(host::OptionSet& set) {
   const host::OptionId autoplay = set.AddFlag("--autoplay", options_.autoplay, "A built-in player bot drives");
   const host::OptionId shots = set.AddText(
       "--autoplay-shots", options_.autoplayShots,
-      "With --autoplay: write factory.png, stamping.png, zone_finished.png and level_end.png into the existing "
-      "folder DIR",
+      "With --autoplay: write factory.png, stamping.png, zone_finished.png and level_end.png (and station.png "
+      "once the bot parks at an upgrade station) into the existing folder DIR",
       host::PathCheck::ExistingDirectory);
   set.Needs(shots, autoplay);
   set.AddInt("--levels", options_.levels, "Stop after N finished levels", host::NumberCheck::NonNegative());
@@ -37,6 +37,8 @@ host::Status GameRunModule::Attach(host::World& world, host::Platform& /*platfor
   const Options& options = options_;
   levelsLimit_ = options.levels;
   paidAtAttach_ = StampedTile::PaidStampsTotal();
+  purchasesAtAttach_ = UpgradeButton::PurchasesTotal();
+  spentAtAttach_ = UpgradeButton::MoneySpentTotal();
   if (options.autoplay) {
     if (world.GetService<host::Input>() == nullptr) {
       return host::Status::Fail("autoplay.no_input", "the autoplay bot needs the input module attached before it");
@@ -118,6 +120,9 @@ void GameRunModule::AddFigures(nlohmann::json& j) const {
     }
   }
   j["upgrade_levels"] = upgrades;
+  // Levels bought with money in this run (free ones from ads are not purchases).
+  j["upgrades_bought"] = UpgradeButton::PurchasesTotal() - purchasesAtAttach_;
+  j["money_spent"] = UpgradeButton::MoneySpentTotal() - spentAtAttach_;
   j["cells_stamped"] = cellsStamped();
   // The running level's zones: cells and how many of them are stamped.
   nlohmann::json zones = nlohmann::json::array();
@@ -130,5 +135,5 @@ void GameRunModule::AddFigures(nlohmann::json& j) const {
     }
   }
   j["zones"] = zones;
-  if (bot_) j["autoplay"] = {{"next_presses", bot_->nextPresses()}};
+  if (bot_) j["autoplay"] = {{"next_presses", bot_->nextPresses()}, {"refill_taps", bot_->refillTaps()}};
 }

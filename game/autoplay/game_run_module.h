@@ -26,7 +26,7 @@ class StateGameController;
 struct GameRunOptions {
   bool autoplay = false;
   int levels = -1;            // stop after this many finished levels (-1: no limit)
-  std::string autoplayShots;  // folder the bot writes its four screenshots into (with --autoplay)
+  std::string autoplayShots;  // folder the bot writes its screenshots into (with --autoplay)
 };
 
 class GameRunModule : public host::AppModule {
@@ -45,7 +45,8 @@ class GameRunModule : public host::AppModule {
   void AfterFrame(host::World& world) override;
   // Fails when a screenshot the bot asked for could not be written.
   host::Status Outcome() const override;
-  // The game's figures: levels finished, current level index, money, upgrade levels, cells stamped.
+  // The game's figures: levels finished, current level index, money, upgrade levels, upgrades
+  // bought and the money spent on them, cells stamped.
   void AddFigures(nlohmann::json& summary) const override;
 
   const Options& options() const { return options_; }
@@ -67,6 +68,8 @@ class GameRunModule : public host::AppModule {
   // Seconds the last level's end waits for the bot's end-of-level picture.
   static constexpr double kEndShotWaitSeconds = 3.0;
   std::int64_t paidAtAttach_ = 0;
+  std::int64_t purchasesAtAttach_ = 0;
+  std::int64_t spentAtAttach_ = 0;
   host::Ref<StateGameController> controller_;
   std::string shotError_;
 };

@@ -15,10 +15,10 @@
 
 #include "host/content/type_registry.h"
 #include "host/core/event.h"
+#include "host/core/object.h"
 #include "host/core/vector3.h"
 #include "host/scene/component.h"
 #include "host/scene/game_object.h"
-#include "host/core/object.h"
 #include "host/ui/text.h"
 
 class IncomeUI : public host::Component {

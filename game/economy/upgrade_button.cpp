@@ -80,7 +80,7 @@ void UpgradeButton::Start() {
 
 void UpgradeButton::Update() { CheckAffordability(); }
 
-void UpgradeButton::OnDestroy() { DropAdSubscriptions(); }
+void UpgradeButton::OnDestroy() { freeUpgradeAd_.Drop(); }
 
 void UpgradeButton::CheckAffordability() {
   const IncomeUI* income = IncomeUI::Instance();
@@ -102,10 +102,13 @@ void UpgradeButton::BuyButtonClicked() {
   clickable = false;
   CheckAffordability();
   if (!enoughMoney || currentLevel == std::numeric_limits<std::int32_t>::max()) return;
+  const std::int32_t cost = GetCost();
   if (IncomeUI* income = IncomeUI::Instance()) {
     // Covered by the check above; a refusal here would mean an upgrade without payment.
-    if (!income->SpendMoney(GetCost())) return;
+    if (!income->SpendMoney(cost)) return;
   }
+  ++purchasesTotal_;
+  moneySpentTotal_ += cost;
   PlayUpgradeSound();
   ScaleTo(buyButton, scaleOnClicked);
   ++currentLevel;
@@ -122,23 +125,15 @@ void UpgradeButton::BuyButtonReleased() {
 
 void UpgradeButton::FreeButtonClicked() {
   // A press while an earlier ad is still open asks again (that ad may never report back) but
-  // keeps the one pair of subscriptions, so one completion grants one level.
-  if (AdsManager::ShowRewardedAd(GameAnalyticsCustomEvents::RewardedAdType::Upgrade) && !isWaitingForAd()) {
-    host::Ref<UpgradeButton> self(this);
-    completedToken_ = AdsManager::OnRewardedAdCompleted.Subscribe([self] {
-      if (UpgradeButton* b = self.Get()) b->HandleRewardedAdCompleted();
-    });
-    skippedToken_ = AdsManager::OnRewardedAdSkipped.Subscribe([self] {
-      if (UpgradeButton* b = self.Get()) b->HandleRewardedAdSkipped();
-    });
-  }
+  // keeps the one pending request, so one completion grants one level.
+  freeUpgradeAd_.Show(GameAnalyticsCustomEvents::RewardedAdType::Upgrade, *this,
+                      [this] { HandleRewardedAdCompleted(); });
   ScaleTo(freeButton, scaleOnClicked);
 }
 
 void UpgradeButton::FreeButtonReleased() { ScaleTo(freeButton, 1.0f); }
 
 void UpgradeButton::HandleRewardedAdCompleted() {
-  DropAdSubscriptions();
   // The player paid with the ad: nothing is charged on this path.
   PlayUpgradeSound();
   if (currentLevel == std::numeric_limits<std::int32_t>::max()) return;
@@ -146,13 +141,4 @@ void UpgradeButton::HandleRewardedAdCompleted() {
   RefreshTexts();
   RecordLevel();
   OnUpgraded.Raise();
-}
-
-void UpgradeButton::HandleRewardedAdSkipped() { DropAdSubscriptions(); }
-
-void UpgradeButton::DropAdSubscriptions() {
-  if (completedToken_ != 0) AdsManager::OnRewardedAdCompleted.Unsubscribe(completedToken_);
-  if (skippedToken_ != 0) AdsManager::OnRewardedAdSkipped.Unsubscribe(skippedToken_);
-  completedToken_ = 0;
-  skippedToken_ = 0;
 }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/ads/rewarded_ad_request.h"
 #include "host/content/field.h"
 #include "host/content/type_registry.h"
 #include "host/core/color.h"
@@ -55,8 +56,12 @@ class UpgradeButton : public host::Component {
   // Cost of the next level: Simple startCost × level; Compound startCost × (1 + compoundRate)^(level − 1)
   // in single precision, truncated. Clamped to the 32-bit range.
   std::int32_t GetCost() const;
+  // Levels bought with money, and the money they cost, by every button of this process; for run
+  // figures (free upgrades are in neither).
+  static std::int64_t PurchasesTotal() { return purchasesTotal_; }
+  static std::int64_t MoneySpentTotal() { return moneySpentTotal_; }
   // True while a free upgrade waits for its rewarded ad to end.
-  bool isWaitingForAd() const { return completedToken_ != 0; }
+  bool isWaitingForAd() const { return freeUpgradeAd_.pending(); }
 
   // Pointer down / up on the buy and the free button (bound by name in content).
   void BuyButtonClicked();
@@ -75,11 +80,10 @@ class UpgradeButton : public host::Component {
   void RefreshTexts();
   void RecordLevel();
   void HandleRewardedAdCompleted();
-  void HandleRewardedAdSkipped();
-  void DropAdSubscriptions();
 
-  host::EventToken completedToken_ = 0;
-  host::EventToken skippedToken_ = 0;
+  static inline std::int64_t purchasesTotal_ = 0;
+  static inline std::int64_t moneySpentTotal_ = 0;
+  RewardedAdRequest freeUpgradeAd_;
 };
 
 namespace host {

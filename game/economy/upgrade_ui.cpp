@@ -32,6 +32,12 @@ void UpgradeUI::Show() { SlideTo(showPos); }
 
 void UpgradeUI::Hide() { SlideTo(hiddenPos); }
 
+bool UpgradeUI::isShown() const {
+  const host::RectTransform* rt = rectTransform.Get();
+  if (rt == nullptr || slide_.IsActive()) return false;
+  return (rt->anchoredPosition() - host::Vector2(showPos.x, showPos.y)).Magnitude() < 0.5f;
+}
+
 void UpgradeUI::SlideTo(const host::Vector3& anchored) {
   host::RectTransform* rt = rectTransform.Get();
   if (rt == nullptr) return;

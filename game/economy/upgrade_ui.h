@@ -22,6 +22,8 @@ class UpgradeUI : public host::Component {
   // Slides in to showPos / out to hiddenPos; a slide under way is replaced from where it is.
   void Show();
   void Hide();
+  // Resting at showPos: no slide under way and the last one went in.
+  bool isShown() const;
 
   void Awake() override;
   void Start() override;

@@ -1,14 +1,15 @@
 // Whole levels played by the autoplay bot through the real game executable, headless, with a
 // fixed frame step: what the save file and the preference store hold afterwards, a run killed in
 // the middle of a level and restarted, and the level list wrapping around.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -78,8 +79,8 @@ class Scenario : public ::testing::Test {
 
   std::vector<std::string> Args(std::vector<std::string> more) const {
     // A stalled bot ends at the game-time cap and fails on the figures instead of hanging.
-    std::vector<std::string> a{"--headless", "--frame-dt", kFrameDt, "--seed",   "1",
-                               "--seconds",  "1200",   "--data-dir", data.string()};
+    std::vector<std::string> a{"--headless", "--frame-dt", kFrameDt,     "--seed",     "1",
+                               "--seconds",  "1200",       "--data-dir", data.string()};
     a.insert(a.end(), more.begin(), more.end());
     return a;
   }
@@ -107,6 +108,40 @@ class Scenario : public ::testing::Test {
   }
 };
 
+// What the upgrade levels a save record holds cost, at the game scene's prices: every level from
+// 1 to the saved one was bought once (the bot never takes a free one).
+std::int64_t SpentOnUpgrades(const json& save) {
+  const json scene = ReadJson(GAME_SCENE);
+  std::vector<const json*> open;
+  for (const auto& o : scene["objects"]) open.push_back(&o);
+  std::int64_t spent = 0;
+  while (!open.empty()) {
+    const json& o = *open.back();
+    open.pop_back();
+    if (o.contains("children")) {
+      for (const auto& c : o["children"]) open.push_back(&c);
+    }
+    if (!o.contains("components")) continue;
+    for (const auto& c : o["components"]) {
+      if (c.value("type", "") != "UpgradeButton") continue;
+      const std::string name = o["name"].get<std::string>().substr(0, o["name"].get<std::string>().find("Button"));
+      int level = 1;
+      for (const auto& u : save["savedUpgrades"]) {
+        if (u["name"] == name) level = u["level"].get<int>();
+      }
+      const int start = c.value("startCost", 0);
+      const float rate = c.value("compoundRate", 0.0f);
+      for (int l = 1; l < level; ++l) {
+        spent += c.value("costEvaluationType", "Simple") == "Compound"
+                     ? static_cast<std::int64_t>(static_cast<float>(start) *
+                                                 std::pow(1.0f + rate, static_cast<float>(l) - 1.0f))
+                     : static_cast<std::int64_t>(start) * l;
+      }
+    }
+  }
+  return spent;
+}
+
 std::int64_t LevelCells(const json& summary) {
   std::int64_t n = 0;
   for (const auto& z : summary["zones"]) n += z["cells"].get<std::int64_t>();
@@ -122,6 +157,7 @@ TEST_F(Scenario, FirstLevelFromAFreshDataFolderPaysEveryCellOnce) {
   ASSERT_GT(cells, 0);
   for (const auto& z : s["zones"]) EXPECT_EQ(z["stamped"], z["cells"]) << z.dump();
   EXPECT_EQ(s["cells_stamped"], cells);
+  EXPECT_EQ(s["upgrades_bought"], 0);  // the first level has no upgrade station
 
   const json save = Save();
   ASSERT_TRUE(save.is_object());
@@ -150,14 +186,17 @@ TEST_F(Scenario, RunKilledInTheSecondLevelResumesWithSavedCellsUnpaid) {
   EXPECT_EQ(Wait(c), 128 + SIGKILL);
   ASSERT_TRUE(found) << ReadText(tmp / "killed.log");
   // The file as the killed run left it (a later autosave may have replaced the one polled): still
-  // in the middle of the second level, its money the first level's plus one unit per saved cell.
+  // in the middle of the second level, its money the first level's plus one unit per saved cell,
+  // less what the upgrades it holds cost (the second level's station sells them).
   saved = Save();
   ASSERT_TRUE(saved.is_object());
   std::int64_t savedCells = 0;
   for (const auto& z : saved["savedStampingZones"]) savedCells += static_cast<std::int64_t>(z["stampedIndexes"].size());
   ASSERT_GT(savedCells, 0) << "the kill did not land in the middle of a level: " << saved.dump();
   const std::int64_t money = saved["income"].get<std::int64_t>();
-  EXPECT_EQ(money, firstLevelMoney + savedCells);
+  const std::int64_t spentBeforeKill = SpentOnUpgrades(saved);
+  EXPECT_GT(spentBeforeKill, 0) << saved.dump();
+  EXPECT_EQ(money, firstLevelMoney + savedCells - spentBeforeKill);
 
   // Restart without the bot: the saved cells come back stamped and are not paid again.
   const json s = Run("restart", {"--frames", "30"});
@@ -182,7 +221,9 @@ TEST_F(Scenario, RunKilledInTheSecondLevelResumesWithSavedCellsUnpaid) {
   EXPECT_EQ(rest["levels_finished"], 1);
   EXPECT_EQ(rest["current_level_index"], 1);
   EXPECT_EQ(rest["cells_stamped"].get<std::int64_t>(), LevelCells(rest) - savedCells);
-  EXPECT_EQ(Save()["income"].get<std::int64_t>(), firstLevelMoney + LevelCells(rest));
+  EXPECT_EQ(Save()["income"].get<std::int64_t>(),
+            firstLevelMoney + LevelCells(rest) - spentBeforeKill - rest["money_spent"].get<std::int64_t>());
+  EXPECT_EQ(SpentOnUpgrades(Save()), spentBeforeKill + rest["money_spent"].get<std::int64_t>());
   EXPECT_TRUE(Save()["savedStampingZones"].empty());
   EXPECT_EQ(ReachedLevel(), 1);
 }
@@ -215,7 +256,22 @@ TEST_F(Scenario, ThreeLevelsAndTheBonusLevelInARowThenTheListWrapsAround) {
   EXPECT_EQ(s["levels_finished"], 4);
   EXPECT_EQ(s["current_level_index"], 3);
   EXPECT_EQ(ReachedLevel(), 3);
-  EXPECT_EQ(Save()["income"], s["cells_stamped"]);
+  // Stations from the second level on: money buys upgrades, and the save holds what was bought.
+  EXPECT_GT(s["upgrades_bought"].get<int>(), 0);
+  EXPECT_EQ(Save()["income"].get<std::int64_t>(),
+            s["cells_stamped"].get<std::int64_t>() - s["money_spent"].get<std::int64_t>());
+  EXPECT_EQ(SpentOnUpgrades(Save()), s["money_spent"].get<std::int64_t>());
+  int bought = 0;
+  const json save = Save();
+  for (const auto& [name, level] : s["upgrade_levels"].items()) {
+    int saved = 1;
+    for (const auto& u : save["savedUpgrades"]) {
+      if (u["name"] == name) saved = u["level"].get<int>();
+    }
+    EXPECT_EQ(saved, level.get<int>()) << name;
+    bought += level.get<int>() - 1;
+  }
+  EXPECT_EQ(bought, s["upgrades_bought"].get<int>());
   // The bonus level ended at its finish line, with part of its pool stamped on the way.
   ASSERT_EQ(s["zones"].size(), 1u);
   EXPECT_EQ(s["zones"][0]["name"], "Bonus_Pool");

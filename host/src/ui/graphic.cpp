@@ -25,7 +25,7 @@ RectTransform* Graphic::rectTransform() const {
 
 bool Graphic::HitTest(Vector2 screenPoint) const {
   const RectTransform* rt = rectTransform();
-  if (rt == nullptr) return false;
+  if (rt == nullptr || rt->IsCollapsed()) return false;
   const Vector3 local = transform().InverseTransformPoint({screenPoint.x, screenPoint.y, transform().position().z});
   return rt->rect().Contains({local.x, local.y});
 }

@@ -196,8 +196,13 @@ Vector2 RectTransform::ScreenToLocalPoint(Vector2 screenPoint) const {
   return Xy(transform().InverseTransformPoint({screenPoint.x, screenPoint.y, transform().position().z}));
 }
 
+bool RectTransform::IsCollapsed() const {
+  const Vector3 s = transform().lossyScale();
+  return s.x == 0.0f || s.y == 0.0f;
+}
+
 bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
-  return rect().Contains(ScreenToLocalPoint(screenPoint));
+  return !IsCollapsed() && rect().Contains(ScreenToLocalPoint(screenPoint));
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #pragma once
 // A headless world with a screen-overlay canvas (720 × 1280 pixels at scale 1), a save owner that
-// never writes, and builders for the money counter and upgrade buttons as the HUD lays them out.
+// never writes, builders for the money counter and upgrade buttons as the HUD lays them out, and
+// on demand physics and a stand-in ad network.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "common/test_world.h"
+#include "framework/ads/ads_manager.h"
 #include "game/audio/sound_manager.h"
 #include "game/economy/income_ui.h"
 #include "game/economy/upgrade_button.h"
@@ -19,6 +21,7 @@
 #include "host/audio/audio_clip.h"
 #include "host/audio/audio_source.h"
 #include "host/audio/audio_system.h"
+#include "host/physics/physics_world.h"
 #include "host/services/mobile_services.h"
 #include "host/storage/data_folder.h"
 #include "host/ui/canvas.h"
@@ -47,6 +50,7 @@ class EconomyFixture : public ::testing::Test {
     canvas = canvasObject->AddComponent<host::Canvas>();
   }
   ~EconomyFixture() override {
+    if (physics) physics->Detach();
     host::DataFolder::Set({});
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
@@ -127,12 +131,35 @@ class EconomyFixture : public ::testing::Test {
     return sounds;
   }
 
+  // Physics without gravity, one physics step per test frame.
+  void MakePhysics() {
+    physics.emplace();
+    physics->Attach(w.world);
+    physics->SetGravity({0.0f, 0.0f, 0.0f});
+    w.world.time().SetFixedDeltaTime(static_cast<float>(host::test::TestWorld::kFrame));
+  }
+
+  // A stand-in ad network whose rewarded ads are always ready and show at once, and the ads front
+  // over it; a few frames later an ad is ready.
+  void MakeAds() {
+    host::AdsSettings settings;
+    settings.runtimeInitializeDelay = 0;
+    settings.advertisingInitializeDelay = 0;
+    settings.loadDelay = 0;
+    settings.rewardedReadiness = host::AdReadiness::Always;
+    services.emplace(settings);
+    services->Install(w.world);
+    w.Make("Ads")->AddComponent<AdsManager>();
+  }
+
   // A press and a release on the screen point.
   void Press(host::Vector2 p) { ui.ProcessPointerEvents({host::InputEvent::Down(p)}); }
   void Release(host::Vector2 p) { ui.ProcessPointerEvents({host::InputEvent::Up(p)}); }
 
-  // Declared before the world, which it outlives; installed by tests that show ads.
+  // Declared before the world, which they outlive; installed by tests that show ads, and by
+  // tests that drive a vehicle.
   std::optional<host::MobileServices> services;
+  std::optional<host::PhysicsWorld> physics;
   std::optional<host::AudioSystem> audio;
   host::UiSystem ui;  // outlives the world
   host::test::TestWorld w;

@@ -107,6 +107,22 @@ TEST_F(UiLayout, ReparentedElementsFollowTheirNewParent) {
   EXPECT_TRUE(list.vertices.empty());
 }
 
+// An element scaled to nothing (hidden at scale 0) takes no pointer anywhere, nor do its children.
+TEST_F(UiLayout, CollapsedElementsTakeNoPointer) {
+  RectTransform* e = Element("E", {100, 100}, {200, 200}, nullptr, {0, 0});
+  e->gameObject().AddComponent<Image>();
+  RectTransform* child = Element("Child", {0, 0}, {100, 100}, &e->gameObject());
+  child->gameObject().AddComponent<Image>();
+  EXPECT_EQ(ui.RaycastAll({100, 100}).size(), 2u);
+  e->transform().SetLocalScale({0, 0, 0});
+  for (const Vector2 p : {Vector2{100, 100}, Vector2{130, 90}, Vector2{600, 1000}}) {
+    EXPECT_TRUE(ui.RaycastAll(p).empty()) << p.x << "," << p.y;
+    EXPECT_FALSE(e->ContainsScreenPoint(p));
+  }
+  e->transform().SetLocalScale({1, 1, 1});
+  EXPECT_EQ(ui.RaycastAll({100, 100}).size(), 2u);
+}
+
 // A clone placed at a screen point stays there; one placed by its parent takes its design.
 TEST_F(UiLayout, ClonesPlacedAtAScreenPointKeepIt) {
   GameObject* tpl = w.Template("Icon");

@@ -59,6 +59,10 @@ class RectTransform : public Component {
   Rect screenRect() const;
   // True when the screen point (pixels) lies inside the rectangle, edges included.
   bool ContainsScreenPoint(Vector2 screenPoint) const;
+  // Scaled to nothing along x or y here or above (a button hidden at scale 0): it covers no
+  // screen point and takes no pointer. Its matrix has no inverse, which would map every screen
+  // point onto its pivot.
+  bool IsCollapsed() const;
   // A screen point (pixels) in this rectangle's local space (canvas units, relative to the pivot).
   Vector2 ScreenToLocalPoint(Vector2 screenPoint) const;
 

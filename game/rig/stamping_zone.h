@@ -22,12 +22,12 @@
 #include "host/content/type_registry.h"
 #include "host/core/color.h"
 #include "host/core/event.h"
-#include "host/core/object.h"
 #include "host/core/vector3.h"
 #include "host/render/material.h"
 #include "host/render/virtual_camera.h"
 #include "host/routine/routine.h"
 #include "host/scene/component.h"
+#include "host/core/object.h"
 #include "host/scene/transform.h"
 
 class StampingZone : public host::Component {

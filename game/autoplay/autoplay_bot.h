@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "host/core/vector2.h"
 #include "host/core/vector3.h"
@@ -38,6 +39,7 @@ class StampersManager;
 class StateGameController;
 class TilesProducerV2;
 class TilesStorage;
+class Indicator;
 
 namespace host {
 class Input;
@@ -53,6 +55,8 @@ class AutoplayBot : public host::WorldSystem {
   static constexpr const char* kShotStamping = "stamping.png";
   static constexpr const char* kShotZoneFinished = "zone_finished.png";
   static constexpr const char* kShotLevelEnd = "level_end.png";
+  // An off-screen arrow has stood on the HUD for kIndicatorsShotDelay (not reached in every run).
+  static constexpr const char* kShotIndicators = "indicators.png";
 
   explicit AutoplayBot(host::World& world);
   ~AutoplayBot() override;
@@ -110,6 +114,8 @@ class AutoplayBot : public host::WorldSystem {
   // The direction to the right of `way` on the ground.
   static host::Vector3 Across(host::Vector3 way);
   void RequestShot(const char* name);
+  // Asks for kShotIndicators once an off-screen arrow has been shown for a moment.
+  void CheckIndicatorsShot();
   // True when `point` is on screen and its topmost pointer-taking element belongs to `owner`.
   bool TopmostIs(host::Vector2 point, const host::GameObject& owner) const;
 
@@ -154,6 +160,8 @@ class AutoplayBot : public host::WorldSystem {
   std::int64_t paidAtStart_ = -1;
   std::unordered_map<std::string, bool> shotsTaken_;
   std::optional<std::string> shotRequest_;
+  std::vector<host::Ref<Indicator>> indicators_;  // the HUD's arrows, found once
+  double indicatorShownSince_ = -1;
 
   // The end-of-level screen.
   double nextPressAt_ = -1;

@@ -181,7 +181,7 @@ def zone(level_name, z, next_zone_lock=None):
     hide = []
     if next_zone_lock:
         hide.append(ref(f"{level_name}/{next_zone_lock}"))
-    comp = {"type": "StampingZone", "tileMaterial": z.material, "maxIndicatorsCount": 0,
+    comp = {"type": "StampingZone", "tileMaterial": z.material, "maxIndicatorsCount": INDICATORS_PER_ZONE,
             "focusWhenEnable": z.focus,
             "hideWhenFinished": hide,
             "showWhenFinished": [ref(f"{level_name}/{z.name}/Flag")]}
@@ -477,6 +477,7 @@ def scene():
                          "worldPointer": ref("Pointer Relocator/World Pointer")}],
          # Forward is world +z and right world +x: dragging up the screen drives away from the camera.
          "children": [{"name": "World Pointer"}]},
+        indicators_canvas(),
         joystick_canvas(),
         hud_canvas(),
         end_screen(),
@@ -648,6 +649,76 @@ def pause_pictures():
         ("speaker", 96, 96, pause_icon_speaker, "Clamp", False),
         ("switch_track", 128, 64, pause_switch_track, "Clamp", False),
     ]
+# --- off-screen indicators ----------------------------------------------------------------------
+
+# Arrows on a circle around a point a little below the screen centre: the circle (0.7 of half the
+# width, 252 pixels on the 720x1280 portrait screen) clears the bars at the top, the drag hint at the
+# bottom and the screen's sides. The layer is the HUD's first child, so every bar draws over it.
+INDICATORS_CENTRE = (0, -60)
+INDICATORS_RADIUS = 0.7
+INDICATORS_SIZE = 72
+INDICATORS_POOL = 3            # tile-hint arrows on the HUD
+INDICATORS_PER_ZONE = 3        # cells each zone spreads its hints over
+INDICATORS_PREFAB = PROPS + "indicator_arrow.prefab.json"
+INDICATORS_LAYER = "Indicators UI/Indicators"
+
+
+def indicators_arrow_picture(x, y):
+    # An arrow pointing to the top of the picture: white with a dark rim, tinted per use.
+    tri = [(48, 8), (86, 54), (10, 54)]
+    d = -1e9
+    for (ax, ay), (bx, by) in zip(tri, tri[1:] + tri[:1]):
+        nx, ny = by - ay, ax - bx
+        n = math.hypot(nx, ny)
+        d = max(d, ((x - ax) * nx + (y - ay) * ny) / n)
+    d = min(d, tex.d_round_box(x, y, 48, 70, 14, 20, 4))
+    return tex.over(tex.layer(tex.hexc("#FFFFFF"), d + 1), tex.layer(tex.hexc(hud.INK, 0.9), d - 5))
+
+
+def indicators_arrow(name, path, color, *components):
+    """One Indicator: the root moves on the circle, its Pivot turns (forward along the direction,
+    up towards (0, 0, -1)), and the Icon under it is laid flat on the screen by its rotation of 90
+    degrees about x, so the picture's top points along the pivot's forward axis."""
+    icon = node("Icon", rect(size=(INDICATORS_SIZE, INDICATORS_SIZE)),
+                hud.image(color, "indicator_arrow", raycast=False, enabled=False))
+    icon["rotation"] = [90, 0, 0]
+    return node(name, rect(size=(INDICATORS_SIZE, INDICATORS_SIZE)),
+                {"type": "Indicator", "pivot": ref(path + "/Pivot", "RectTransform"),
+                 "clampedMagnitudePercentage": INDICATORS_RADIUS, "icon": ref(path + "/Pivot/Icon", "Image")},
+                *components,
+                children=[node("Pivot", rect(size=(0, 0)), children=[icon])])
+
+
+def indicators_prefab():
+    """The template of the tile-hint pool: a gold arrow, the zone bar's colour."""
+    return {"prefab": indicators_arrow("Tile Arrow", "Tile Arrow", hud.GOLD)}
+
+
+def indicators_canvas():
+    return node("Indicators UI",
+                {"type": "RectTransform"},
+                {"type": "Canvas", "sortingOrder": -20, "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},
+                children=[indicators_layer()])
+
+
+def indicators_layer():
+    """The indicators layer: its position is the circle's centre. The tile-hint pool clones its
+    arrows below Tile Hints; the factory arrow (teal, the magazine bar's colour) finds the running
+    level's conveyor factory at each level start, since the HUD cannot reference into a level; the
+    station arrow (blue) looks for the object tagged UpgradeStation."""
+    base = INDICATORS_LAYER
+    return node("Indicators", rect(pos=INDICATORS_CENTRE, size=(0, 0)), children=[
+        node("Tile Hints", rect(size=(0, 0)),
+             {"type": "TileIndicatorsUI", "indicatorPrefab": {"prefab": INDICATORS_PREFAB, "component": "Indicator"},
+              "maxIndicatorsCount": INDICATORS_POOL, "player": ref("Vehicle")}),
+        indicators_arrow("Factory Arrow", base + "/Factory Arrow", hud.TEAL,
+                         {"type": "TilesProducerIndicatorUI", "player": ref("Vehicle"),
+                          "indicator": ref(base + "/Factory Arrow", "Indicator"), "findTriggerInLevel": True}),
+        indicators_arrow("Station Arrow", base + "/Station Arrow", hud.BLUE,
+                         {"type": "StationIndicatorUI", "player": ref("Vehicle"),
+                          "indicator": ref(base + "/Station Arrow", "Indicator"),
+                          "upgradeButtons": [button_ref(u[0]) for u in hud.UPGRADES]}),
+    ])
 
 
 # --- pictures -----------------------------------------------------------------------------------
@@ -714,6 +785,7 @@ UI_PICTURES = [p for p in tex.PICTURES if p[0] != "tile"] + [
     ("joy_dot", 64, 64, joy_dot, "Clamp", False),
     ("drag", 96, 96, drag, "Clamp", False),
     ("star", 128, 128, star, "Clamp", False),
+    ("indicator_arrow", 96, 96, indicators_arrow_picture, "Clamp", False),
 ]
 LEVEL_PICTURES = [
     ("arrow", 128, 128, arrow, "Clamp", True),
@@ -965,6 +1037,7 @@ def main():
     assets.append(bonus_level(content))  # after level 3
     write(content, LV + "levels.json", {"asset": "LevelStorage", "levelAssets": assets})
     write(content, "scenes/game.scene.json", scene())
+    write(content, INDICATORS_PREFAB, indicators_prefab())
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@
 #include "game/flow/game_over_ui.h"
 #include "game/flow/level.h"
 #include "game/flow/state_game_controller.h"
+#include "game/hud/indicator.h"
 #include "game/rig/stamped_tile.h"
 #include "game/rig/stamper.h"
 #include "game/rig/stampers_manager.h"
@@ -60,6 +61,8 @@ constexpr double kEndScreenShotDelay = 0.8;
 constexpr double kZoneShotDelay = 0.6;
 // Cells stamped in the pool before its picture.
 constexpr std::size_t kPoolShotCells = 80;
+// Seconds an arrow stays shown before its picture: it has glided onto its place by then.
+constexpr double kIndicatorsShotDelay = 0.5;
 // World units from the vehicle's centre to the side of its collider (it is about 1.8 wide).
 constexpr float kVehicleHalf = 0.9f;
 // Pixels of the probe steps used to measure how the pointer projection maps the screen.
@@ -126,6 +129,24 @@ void AutoplayBot::RequestShot(const char* name) {
   host::Log::Info("autoplay.shot: {} at game time {:.2f} s", name, world_.time().time());
 }
 
+void AutoplayBot::CheckIndicatorsShot() {
+  if (shotsTaken_[kShotIndicators] || shotRequest_) return;
+  // The HUD's arrows are made once with the scene (the pool too), so one search finds them all.
+  if (indicators_.empty()) {
+    for (Indicator* i : world_.FindObjectsOfType<Indicator>(true)) indicators_.emplace_back(i);
+    if (indicators_.empty()) return;
+  }
+  const bool shown = std::any_of(indicators_.begin(), indicators_.end(),
+                                 [](const host::Ref<Indicator>& i) { return i && i->IsShown(); });
+  const double now = world_.time().time();
+  if (!shown) {
+    indicatorShownSince_ = -1;
+    return;
+  }
+  if (indicatorShownSince_ < 0) indicatorShownSince_ = now;
+  if (now - indicatorShownSince_ >= kIndicatorsShotDelay) RequestShot(kShotIndicators);
+}
+
 bool AutoplayBot::FindVehicle(Vehicle& v) {
   if (!vehicle_) vehicle_ = world_.FindObjectOfType<PlayerController>(true);
   PlayerController* pc = vehicle_.Get();
@@ -147,6 +168,7 @@ void AutoplayBot::LateStep() {
   StateGameController* gc = controller_.Get();
   if (gc == nullptr) return;
 
+  CheckIndicatorsShot();
   if (gc->CurrentState() == StateGameController::State::GameEnded) {
     HandleLevelEnd();
     return;

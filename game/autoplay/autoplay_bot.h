@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "host/core/object.h"
 #include "host/core/vector2.h"
@@ -41,6 +42,7 @@ class TilesProducerV2;
 class TilesStorage;
 class UpgradeButton;
 class UpgradeStation;
+class Indicator;
 
 namespace host {
 class Input;
@@ -60,6 +62,8 @@ class AutoplayBot : public host::WorldSystem {
   static constexpr const char* kShotPool = "pool.png";
   // Parked at an upgrade station with the panel open (levels with a station only).
   static constexpr const char* kShotStation = "station.png";
+  // An off-screen arrow has stood on the HUD for kIndicatorsShotDelay (not reached in every run).
+  static constexpr const char* kShotIndicators = "indicators.png";
 
   explicit AutoplayBot(host::World& world);
   ~AutoplayBot() override;
@@ -122,6 +126,8 @@ class AutoplayBot : public host::WorldSystem {
   // The direction to the right of `way` on the ground.
   static host::Vector3 Across(host::Vector3 way);
   void RequestShot(const char* name);
+  // Asks for kShotIndicators once an off-screen arrow has been shown for a moment.
+  void CheckIndicatorsShot();
   // True when `point` is on screen and its topmost pointer-taking element belongs to `owner`.
   bool TopmostIs(host::Vector2 point, const host::GameObject& owner) const;
 
@@ -184,6 +190,8 @@ class AutoplayBot : public host::WorldSystem {
   std::int64_t paidAtStart_ = -1;
   std::unordered_map<std::string, bool> shotsTaken_;
   std::optional<std::string> shotRequest_;
+  std::vector<host::Ref<Indicator>> indicators_;  // the HUD's arrows, found once
+  double indicatorShownSince_ = -1;
 
   // Station visits.
   enum class Visit { None, Driving, Parked };

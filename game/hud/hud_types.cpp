@@ -1,8 +1,12 @@
 #include "game/hud/hud_types.h"
 
+#include "game/hud/indicator.h"
 #include "game/hud/level_progress.h"
 #include "game/hud/progress_bar.h"
+#include "game/hud/station_indicator_ui.h"
 #include "game/hud/storage_ui.h"
+#include "game/hud/tile_indicators_ui.h"
+#include "game/hud/tiles_producer_indicator_ui.h"
 #include "host/content/type_registry.h"
 
 void RegisterHudTypes() {
@@ -10,4 +14,8 @@ void RegisterHudTypes() {
   types.Register<ProgressBar>("ProgressBar");
   types.Register<StorageUI>("StorageUI");
   types.Register<LevelProgress>("LevelProgress");
+  types.Register<Indicator>("Indicator");
+  types.Register<TileIndicatorsUI>("TileIndicatorsUI");
+  types.Register<TilesProducerIndicatorUI>("TilesProducerIndicatorUI");
+  types.Register<StationIndicatorUI>("StationIndicatorUI");
 }

@@ -1,3 +1,3 @@
 #pragma once
-// Registers the HUD components (ProgressBar, StorageUI, LevelProgress) with the content registry.
+// Registers the HUD components (bars, day counter, off-screen indicators and their feeders) with the content registry.
 void RegisterHudTypes();

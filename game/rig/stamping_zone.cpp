@@ -6,6 +6,7 @@
 
 #include "game/audio/sound_manager.h"
 #include "game/hud/progress_bar.h"
+#include "game/hud/tile_indicators_ui.h"
 #include "game/persistence/data_saver.h"
 #include "host/core/log.h"
 #include "host/render/mesh_renderer.h"
@@ -179,13 +180,18 @@ const std::vector<host::Ref<StampedTile>>& StampingZone::notStampedYet() const {
   return notStampedYet_;
 }
 
-std::vector<StampedTile*> StampingZone::HintedCells() const {
-  std::vector<StampedTile*> cells;
-  if (stepsToNextIndicator_ <= 0) return cells;
+template <class F>
+void StampingZone::ForEachHintedCell(F&& f) const {
+  if (stepsToNextIndicator_ <= 0) return;
   notStampedYet();
   for (std::size_t i = 0; i < notStampedYet_.size(); i += static_cast<std::size_t>(stepsToNextIndicator_)) {
-    if (StampedTile* c = notStampedYet_[i].Get()) cells.push_back(c);
+    if (StampedTile* c = notStampedYet_[i].Get()) f(*c);
   }
+}
+
+std::vector<StampedTile*> StampingZone::HintedCells() const {
+  std::vector<StampedTile*> cells;
+  ForEachHintedCell([&cells](StampedTile& c) { cells.push_back(&c); });
   return cells;
 }
 
@@ -198,7 +204,12 @@ host::Routine StampingZone::CRHints() {
 }
 
 void StampingZone::SendHints() {
-  // The off-screen indicator HUD will take HintedCells() here; until it exists there is no receiver.
+  TileIndicatorsUI* arrows = TileIndicatorsUI::Instance();
+  if (arrows == nullptr) return;
+  hintNodes_.clear();
+  ForEachHintedCell([this](StampedTile& c) { hintNodes_.push_back(&c.transform()); });
+  if (hintNodes_.empty()) return;  // no unstamped cell left: nothing to send
+  arrows->AddTilesToIndicate(hintNodes_);
 }
 
 void StampingZone::Describe(host::TypeBuilder<StampingZone>& t) {

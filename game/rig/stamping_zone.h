@@ -87,8 +87,11 @@ class StampingZone : public host::Component {
   void StopFocus();
   void Finish();
   host::Routine CRHints();
-  // Hands HintedCells() to the off-screen indicators; they are not part of the game yet.
+  // Hands the nodes of HintedCells() to the tile arrows (TileIndicatorsUI), when there are any.
   void SendHints();
+  // Calls f(StampedTile&) for every hinted cell, in order.
+  template <class F>
+  void ForEachHintedCell(F&& f) const;
 
   std::vector<host::Ref<StampedTile>> tiles_;
   mutable std::vector<host::Ref<StampedTile>> notStampedYet_;
@@ -101,4 +104,5 @@ class StampingZone : public host::Component {
   std::int32_t tilesLeft_ = 0;
   bool isHighlighting_ = false;
   host::RoutineHandle hints_;
+  std::vector<host::Transform*> hintNodes_;  // SendHints' list, reused from one second to the next
 };

@@ -3,6 +3,7 @@
 #include "game/hud/level_progress.h"
 #include "game/hud/progress_bar.h"
 #include "game/hud/storage_ui.h"
+#include "game/hud/tutorial_path.h"
 #include "host/content/type_registry.h"
 
 void RegisterHudTypes() {
@@ -10,4 +11,5 @@ void RegisterHudTypes() {
   types.Register<ProgressBar>("ProgressBar");
   types.Register<StorageUI>("StorageUI");
   types.Register<LevelProgress>("LevelProgress");
+  types.Register<TutorialPath>("TutorialPath");
 }

@@ -545,7 +545,7 @@ def tutorial_arrow(x, y):
     # 128 x 48: u (x) along the line, v (y) across it. A faint band the whole length, so the guide
     # reads as one path, and a bold chevron pointing along +u, clear of the picture's ends so the
     # repeats join seamlessly.
-    px = tex.layer(tex.hexc("#FFF3BF", 0.55), tex.d_round_box(x, y, 64, 24, 70, 13, 0))
+    px = tex.layer(tex.hexc("#FFD43B", 0.35), tex.d_round_box(x, y, 64, 24, 70, 13, 0))
     arms = min(tex.d_segment(x, y, 48, 9, 84, 24, 0), tex.d_segment(x, y, 48, 39, 84, 24, 0))
     px = tex.over(tex.layer(tex.hexc("#D9480F"), arms - 8.5), px)
     return tex.over(tex.layer(tex.hexc("#FFD43B"), arms - 5.5), px)

@@ -230,6 +230,7 @@ def level_prefab(number, zones):
          "position": vec(STATION)},
         pad_marker(),
     ]
+    objects += tutorial_guide(number)
     economy_station(name, number, objects)
     for i, z in enumerate(zones):
         nxt = zones[i + 1] if i + 1 < len(zones) else None
@@ -444,7 +445,8 @@ def scene():
                          "backgroundColor": SKY},
                         {"type": "CameraBrain", "blendTime": 1.0}],
          # The pointer projection's plane moves with the camera: its local pointer lives here.
-         "children": [{"name": "Local Pointer", "position": [0, 0, 5]}]},
+         "children": [{"name": "Local Pointer", "position": [0, 0, 5]},
+                      tutorial_confetti()]},
         # The level's focus and win cameras rest at 0 and rise to 1 when shown; the follow camera
         # keeps 1, so a raised camera wins the tie by being the most recent and the follow view
         # returns when it drops back.
@@ -483,6 +485,7 @@ def scene():
         end_screen(),
         audio_music(),
         pause_canvas(),
+        tutorial_level_end_fx(),
     ]}
 
 
@@ -1008,6 +1011,104 @@ POOL_PICTURES = [
 ]
 
 
+# --- tutorial: the first-run guide line; the level's end (sounds, confetti) ----------------------
+
+# The guide line: as wide as a third of the vehicle, flat on the ground (its object turned 90
+# degrees about x, the line facing along the object's z), so the follow camera sees a band on the
+# road rather than a ribbon standing up. One arrow a world unit, scrolling towards the waypoint.
+TUTORIAL_LINE_WIDTH = 0.35
+
+
+def tutorial_guide(number):
+    """Level 1's first-run guide (TutorialPath, its line on a child); no other level has one."""
+    if number != 1:
+        return []
+    line = {"type": "LineRenderer", "alignment": "TransformZ", "textureMode": "Tile",
+            "startWidth": TUTORIAL_LINE_WIDTH, "endWidth": TUTORIAL_LINE_WIDTH,
+            "positions": [[0, 0.01, 0], [0, 0.01, 1]], "sharedMaterials": [LV_MAT + "tutorial_line.json"],
+            "castShadows": False, "receiveShadows": False}
+    return [{"name": "Tutorial", "components": [{"type": "TutorialPath", "firstRunOnly": True}],
+             "children": [{"name": "Line", "rotation": [90, 0, 0], "components": [line]}]}]
+
+
+def tutorial_arrow(x, y):
+    # 128 x 48: u (x) along the line, v (y) across it. A faint band the whole length, so the guide
+    # reads as one path, and a bold chevron pointing along +u, clear of the picture's ends so the
+    # repeats join seamlessly.
+    px = tex.layer(tex.hexc("#FFD43B", 0.35), tex.d_round_box(x, y, 64, 24, 70, 13, 0))
+    arms = min(tex.d_segment(x, y, 48, 9, 84, 24, 0), tex.d_segment(x, y, 48, 39, 84, 24, 0))
+    px = tex.over(tex.layer(tex.hexc("#D9480F"), arms - 8.5), px)
+    return tex.over(tex.layer(tex.hexc("#FFD43B"), arms - 5.5), px)
+
+
+def tutorial_confetti_piece(x, y):
+    return tex.white(tex.d_round_box(x, y, 16, 16, 12, 7, 2))
+
+
+TUTORIAL_PICTURES = [
+    ("tutorial_arrow", 128, 48, tutorial_arrow, "Repeat", True),
+    ("confetti", 32, 32, tutorial_confetti_piece, "Clamp", True),
+]
+
+
+def tutorial_materials():
+    m = {
+        "tutorial_line": {"baseColor": "#FFFFFF", "baseMap": LV_TEX + "tutorial_arrow.json", "transparent": True,
+                          "lit": False, "doubleSided": True},
+        "confetti": {"baseColor": "#FFFFFF", "baseMap": LV_TEX + "confetti.json", "transparent": True, "lit": False},
+    }
+    return {k: {"asset": "Material", "name": k.replace("_", " ").capitalize(), **v} for k, v in m.items()}
+
+
+def tutorial_write_content(content):
+    write_pictures(content, LV_TEX, TUTORIAL_PICTURES)
+    for name, m in tutorial_materials().items():
+        write(content, LV_MAT + name + ".json", m)
+
+
+# Three bursts of one colour family each (a particle's colour is drawn between two), fixed seeds
+# so they leave the world's random sequence as it was.
+CONFETTI = [("Warm", "#FF4D4D", "#FFD43B", 101), ("Cool", "#3FD0FF", "#9B5BFF", 102),
+            ("Fresh", "#4CE37A", "#F2FF5B", 103)]
+
+
+def tutorial_confetti():
+    """Confetti shot up from the bottom of the view: a child of the main camera, simulated in its
+    space, so whichever camera shows the level's end frames it."""
+    systems = []
+    for name, a, b, seed in CONFETTI:
+        systems.append({"name": name, "rotation": [-90, 0, 0], "components": [{
+            "type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.4,
+            "emissionRate": 0, "bursts": [{"time": 0, "count": 30}, {"time": 0.2, "count": 20}],
+            "maxParticles": 64, "startLifetime": [1.8, 2.6], "startSpeed": [4.0, 7.5], "startSize": [0.16, 0.28],
+            "startColor": [tex.hexc(a), tex.hexc(b)], "gravityModifier": 0.45, "shape": "Cone",
+            "shapeAngle": 35, "shapeRadius": 1.2, "simulatesInWorldSpace": False,
+            "material": LV_MAT + "confetti.json", "randomSeed": seed,
+            "colorOverLifetime": [{"time": 0, "color": [1, 1, 1, 1]}, {"time": 0.8, "color": [1, 1, 1, 1]},
+                                  {"time": 1, "color": [1, 1, 1, 0]}]}]})
+    return {"name": "Confetti", "position": [0, -2.8, 7], "children": systems}
+
+
+def tutorial_level_end_fx():
+    """The win and lose sounds and the confetti's controllers, all following the state controller."""
+    game = ref("Game", "StateGameController")
+    fx = "Level End FX"
+
+    def sound(name, clip):
+        return {"name": name, "components": [{"type": "AudioSource", "clip": f"audio/{clip}.clip.json",
+                                              "playOnAwake": False,
+                                              "outputAudioMixerGroup": {"mixer": "audio/game.mixer.json",
+                                                                        "group": "FX"}}]}
+
+    comps = [{"type": "StateBasedLevelEndSoundFX", "_gameController": game,
+              "winSound": ref(f"{fx}/Win Sound", "AudioSource"), "loseSound": ref(f"{fx}/Lose Sound", "AudioSource")}]
+    comps += [{"type": "StateBasedWinParticleController", "gameController": game,
+               "winParticle": ref(f"Main Camera/Confetti/{name}", "ParticleSystem")} for name, _, _, _ in CONFETTI]
+    return {"name": fx, "components": comps,
+            "children": [sound("Win Sound", "level_win"), sound("Lose Sound", "level_lose")]}
+
+
+
 def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content")
     write_pictures(content, UI, UI_PICTURES)
@@ -1036,6 +1137,7 @@ def main():
         assets.append(rel + ".json")
     assets.append(bonus_level(content))  # after level 3
     write(content, LV + "levels.json", {"asset": "LevelStorage", "levelAssets": assets})
+    tutorial_write_content(content)
     write(content, "scenes/game.scene.json", scene())
     write(content, INDICATORS_PREFAB, indicators_prefab())
 

@@ -6,6 +6,8 @@ its .clip.json.
   stack        a light tile clack
   upgrade      a rising bright chime
   unlock_zone  a short fanfare-like arpeggio
+  level_win    a bright fanfare ending on a held major chord (a finished level)
+  level_lose   two falling soft notes (a lost level)
 
 Synthesised here so the repository carries no downloaded audio. Every sound is normalised to the
 same peak (PEAK, well below full scale) so none clips. Run again after changing a recipe; the output
@@ -126,6 +128,52 @@ def unlock_zone():
     return voice
 
 
+def level_win():
+    """A quick rising G4 C5 E5 run into a held C major chord (C5 E5 G5 C6) with a light vibrato:
+    brighter and longer than the zone's unlock, so the level's end stands out from it."""
+    run = [(0.00, 392.0, 0.08), (0.08, 523.25, 0.08), (0.16, 659.25, 0.08)]
+    chord = [523.25, 659.25, 783.99, 1046.5]
+    chord_start = 0.26
+
+    def tone(t, hz):
+        return sum(math.sin(TWO_PI * hz * k * t) / k ** 1.4 for k in range(1, 6))
+
+    def voice(t):
+        out = 0.0
+        for start, hz, hold in run:
+            u = t - start
+            if u >= 0:
+                out += tone(u, hz) * min(1.0, u / 0.01) * decay(u, hold)
+        u = t - chord_start
+        if u >= 0:
+            vibrato = 1.0 + 0.004 * math.sin(TWO_PI * 5.5 * u)
+            swell = min(1.0, u / 0.02) * (1.0 if u < 0.5 else decay(u - 0.5, 0.35))
+            out += 0.6 * swell * sum(tone(u, hz * vibrato) for hz in chord)
+        return out
+
+    return voice
+
+
+def level_lose():
+    """Two soft falling notes (E4 then C4) in a muted tone, the second one sagging a little."""
+    notes = [(0.00, 329.63, 0.16, 0.0), (0.28, 261.63, 0.32, 0.03)]
+    phases = [0.0, 0.0]
+
+    def voice(t):
+        out = 0.0
+        for i, (start, hz, hold, sag) in enumerate(notes):
+            u = t - start
+            if u < 0:
+                continue
+            phases[i] += TWO_PI * hz * (1.0 - sag * min(1.0, u / 0.5)) / RATE
+            p = phases[i]
+            tone = math.sin(p) + 0.3 * math.sin(2.0 * p) + 0.1 * math.sin(3.0 * p)
+            out += tone * min(1.0, u / 0.015) * decay(u, hold)
+        return out
+
+    return voice
+
+
 SOUNDS = {
     "stamp_1": (stamp(150.0, 80.0, [(2150.0, 1.0), (3370.0, 0.6), (5120.0, 0.35)], 1), 0.28),
     "stamp_2": (stamp(135.0, 70.0, [(2420.0, 1.0), (3650.0, 0.5), (4890.0, 0.4)], 2), 0.30),
@@ -134,6 +182,8 @@ SOUNDS = {
     "stack": (stack(), 0.12),
     "upgrade": (upgrade(), 0.8),
     "unlock_zone": (unlock_zone(), 0.9),
+    "level_win": (level_win(), 1.6),
+    "level_lose": (level_lose(), 1.1),
 }
 
 

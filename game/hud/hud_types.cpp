@@ -7,6 +7,7 @@
 #include "game/hud/storage_ui.h"
 #include "game/hud/tile_indicators_ui.h"
 #include "game/hud/tiles_producer_indicator_ui.h"
+#include "game/hud/tutorial_path.h"
 #include "host/content/type_registry.h"
 
 void RegisterHudTypes() {
@@ -18,4 +19,5 @@ void RegisterHudTypes() {
   types.Register<TileIndicatorsUI>("TileIndicatorsUI");
   types.Register<TilesProducerIndicatorUI>("TilesProducerIndicatorUI");
   types.Register<StationIndicatorUI>("StationIndicatorUI");
+  types.Register<TutorialPath>("TutorialPath");
 }

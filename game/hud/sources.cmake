@@ -3,6 +3,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/progress_bar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/storage_ui.cpp
   ${CMAKE_CURRENT_LIST_DIR}/level_progress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tutorial_path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hud_types.cpp
   ${CMAKE_CURRENT_LIST_DIR}/indicator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tile_indicators_ui.cpp

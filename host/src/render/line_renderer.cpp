@@ -54,13 +54,15 @@ void LineRenderer::BuildStrip(const Vector3& viewerPosition, std::vector<LineVer
   for (std::size_t i = 1; i < pts.size(); ++i) along[i] = along[i - 1] + Vector3::Distance(pts[i - 1], pts[i]);
   const float total = along.back() > 0.0f ? along.back() : 1.0f;
   const auto base = static_cast<std::uint32_t>(vertices.size());
+  const bool fixedFacing = alignment == LineAlignment::TransformZ;
+  const Vector3 facing = fixedFacing ? transform().forward() : Vector3::Zero();
   for (std::size_t i = 0; i < pts.size(); ++i) {
     // Direction at a point: the mean of its two segments (one at the ends).
     const Vector3 prev = i > 0 ? pts[i] - pts[i - 1] : Vector3::Zero();
     const Vector3 next = i + 1 < pts.size() ? pts[i + 1] - pts[i] : Vector3::Zero();
     Vector3 dir = (prev.Normalized() + next.Normalized()).Normalized();
     if (dir.SqrMagnitude() == 0.0f) dir = Vector3::Forward();
-    Vector3 toViewer = (viewerPosition - pts[i]).Normalized();
+    const Vector3 toViewer = fixedFacing ? facing : (viewerPosition - pts[i]).Normalized();
     Vector3 side = Vector3::Cross(dir, toViewer).Normalized();
     if (side.SqrMagnitude() == 0.0f) side = Vector3::Cross(dir, Vector3::Up()).Normalized();
     if (side.SqrMagnitude() == 0.0f) side = Vector3::Right();
@@ -87,6 +89,7 @@ void LineRenderer::Describe(TypeBuilder<LineRenderer>& t) {
   t.Field("startColor", &LineRenderer::startColor);
   t.Field("endColor", &LineRenderer::endColor);
   t.Field("textureMode", &LineRenderer::textureMode);
+  t.Field("alignment", &LineRenderer::alignment);
 }
 
 }  // namespace host

@@ -222,6 +222,39 @@ TEST(RenderLine, StripFacesTheViewerWithWidthAndTexture) {
   EXPECT_NEAR((v[0].position.x + v[1].position.x) * 0.5f, 5.0f, 1e-5f);
 }
 
+// A strip aligned with its object's z axis keeps one face whatever the viewer: turned 90 degrees
+// about x it lies flat on the ground (the guide line), never standing up towards the camera.
+TEST_F(RenderContent, StripAlignedWithTheTransformLiesFlatForEveryViewer) {
+  Write("flat.prefab.json", R"({"prefab": {"name": "Guide", "rotation": [90, 0, 0],
+      "components": [{"type": "LineRenderer", "alignment": "TransformZ", "startWidth": 0.35, "endWidth": 0.35,
+                      "positions": [[3, 0.01, 4], [10, 0.01, -5]]}]}})");
+  host::FolderContentSource folder(root);
+  host::ContentLoader loader(w.world, folder);
+  auto prefab = loader.LoadPrefab("flat.prefab.json");
+  ASSERT_TRUE(prefab.ok()) << prefab.error().message;
+  host::GameObject* guide = w.world.Instantiate(*prefab.value());
+  auto* line = guide->GetComponent<host::LineRenderer>();
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->alignment, host::LineAlignment::TransformZ);
+  const Vector3 along = (Vector3{10, 0.01f, -5} - Vector3{3, 0.01f, 4}).Normalized();
+  for (const Vector3& viewer : {Vector3{3, 15, -7}, Vector3{20, 0.5f, 0}, Vector3{6.5f, 30, -0.5f}}) {
+    std::vector<host::LineVertex> v;
+    std::vector<std::uint32_t> idx;
+    line->BuildStrip(viewer, v, idx);
+    ASSERT_EQ(v.size(), 4U);
+    for (const host::LineVertex& p : v) EXPECT_NEAR(p.position.y, 0.01f, 1e-5f);
+    const Vector3 across = v[1].position - v[0].position;
+    EXPECT_NEAR(across.Magnitude(), 0.35f, 1e-5f);
+    EXPECT_NEAR(Vector3::Dot(across, along), 0.0f, 1e-5f);
+  }
+  // Facing the viewer instead, a low viewer at the side stands the strip up.
+  line->alignment = host::LineAlignment::View;
+  std::vector<host::LineVertex> v;
+  std::vector<std::uint32_t> idx;
+  line->BuildStrip({20, 0.5f, 0}, v, idx);
+  EXPECT_GT(std::abs(v[1].position.y - v[0].position.y), 0.1f);
+}
+
 TEST(RenderLine, PositionEditsAndOutOfRangeIndices) {
   host::test::TestWorld w;
   host::test::LogCapture log;

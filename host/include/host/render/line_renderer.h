@@ -1,8 +1,10 @@
 #pragma once
-// LineRenderer: a strip of quads through two or more points, facing the camera, `width` wide
-// (interpolated from startWidth to endWidth along its length). Texture u runs along the line
-// (0..1 over the whole line when stretched, one repeat per world unit when tiled) and v across
-// it; the material's "_BaseMap" offset scrolls it.
+// LineRenderer: a strip of quads through two or more points, `width` wide (interpolated from
+// startWidth to endWidth along its length), facing the camera or, with alignment TransformZ,
+// facing along its object's z axis (an object turned 90 degrees about x lays the strip flat on
+// the ground, whatever the view). Texture u runs along the line (0..1 over the whole line when
+// stretched, one repeat per world unit when tiled) and v across it; the material's "_BaseMap"
+// offset scrolls it.
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +20,8 @@ template <class T>
 class TypeBuilder;
 
 enum class LineTextureMode { Stretch, Tile };
+// Which way the strip faces: the viewer (View) or its object's world z axis (TransformZ).
+enum class LineAlignment { View, TransformZ };
 
 // One vertex of the strip, world space.
 struct LineVertex {
@@ -36,6 +40,7 @@ class LineRenderer : public Renderer {
   Color startColor = Color::White();
   Color endColor = Color::White();
   LineTextureMode textureMode = LineTextureMode::Stretch;
+  LineAlignment alignment = LineAlignment::View;
 
   LineRenderer();
 
@@ -48,8 +53,8 @@ class LineRenderer : public Renderer {
   void SetPositions(std::vector<Vector3> positions);
   const std::vector<Vector3>& positions() const { return positions_; }
 
-  // The strip seen from `viewerPosition`: two vertices per point (left, right), and the indices of
-  // its triangles. Nothing for fewer than two points.
+  // The strip seen from `viewerPosition` (unused with TransformZ): two vertices per point (left,
+  // right), and the indices of its triangles. Nothing for fewer than two points.
   void BuildStrip(const Vector3& viewerPosition, std::vector<LineVertex>& vertices,
                   std::vector<std::uint32_t>& indices) const;
 
@@ -62,6 +67,10 @@ class LineRenderer : public Renderer {
 template <>
 struct EnumNames<LineTextureMode> {
   static std::vector<std::pair<const char*, int>> Get() { return {{"Stretch", 0}, {"Tile", 1}}; }
+};
+template <>
+struct EnumNames<LineAlignment> {
+  static std::vector<std::pair<const char*, int>> Get() { return {{"View", 0}, {"TransformZ", 1}}; }
 };
 
 }  // namespace host

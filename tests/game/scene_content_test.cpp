@@ -2,9 +2,7 @@
 // headless through the real main loop without an error, its wiring holds at run time, and every level's zones are laid
 // out as the stamping rig and the save record expect.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "common/test_world.h"
 #include "framework/utils/trigger_event.h"
 #include "game/economy/upgrade_button.h"
@@ -32,22 +31,11 @@
 #include "game/vehicle/player_controller.h"
 #include "game/vehicle/pointer_relocator.h"
 #include "game/vehicle/pool.h"
-#include "host/anim/anim_types.h"
-#include "host/app/app_module.h"
-#include "host/app/main_loop.h"
-#include "host/app/platform.h"
-#include "host/audio/audio_module.h"
 #include "host/content/content_loader.h"
-#include "host/input/input_module.h"
 #include "host/physics/collider.h"
-#include "host/physics/physics_module.h"
 #include "host/render/camera_brain.h"
-#include "host/render/render_types.h"
 #include "host/render/virtual_camera.h"
-#include "host/services/ads_module.h"
-#include "host/services/analytics_module.h"
-#include "host/services/haptics_module.h"
-#include "host/ui/ui_module.h"
+#include "support/game_scene_run.h"
 
 namespace {
 
@@ -57,85 +45,15 @@ using host::Vector3;
 
 constexpr const char* kBonusPrefab = "game/levels/bonus_01.prefab.json";
 
-// What the executable registers, without its demo components.
-void RegisterAllTypes() {
-  host::RegisterRenderTypes();
-  host::RegisterAnimTypes();
-  host::RegisterPhysicsTypes();
-  host::RegisterAudioTypes();
-  host::RegisterUiTypes();
-  RegisterGameTypes();
-}
-
-class StepPlatform final : public host::Platform {
- public:
-  bool hasWindow() const override { return false; }
-  double NowSeconds() const override { return now_; }
-  void SleepSeconds(double seconds) override { now_ += seconds; }
-
- private:
-  double now_ = 0;
-};
-
-// Runs a callback on the world after one chosen frame.
-class ProbeModule final : public host::AppModule {
- public:
-  ProbeModule(int frame, std::function<void(host::World&)> probe) : frame_(frame), probe_(std::move(probe)) {}
-  host::Status Attach(host::World&, host::Platform&, const host::AppOptions&) override { return host::Status::Ok(); }
-  void AfterFrame(host::World& world) override {
-    if (++frames_ == frame_) probe_(world);
-  }
-
- private:
-  int frame_;
-  int frames_ = 0;
-  std::function<void(host::World&)> probe_;
-};
-
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> counter{0};
-    path_ =
-        fs::temp_directory_path() / ("scene-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-// The game's modules as the executable has them, without a window, sound device or haptics
-// motor, plus the probe.
+// The shipped scene, with a probe after one chosen frame.
 int RunGameScene(double seconds, int probeFrame, std::function<void(host::World&)> probe) {
-  TempDir data;
-  host::AppOptions o;
-  o.headless = true;
-  o.dataDir = data.path().string();
-  o.contentDir = STAMP_SOURCE_CONTENT_DIR;
-  o.scene = "scenes/game.scene.json";
-  o.frameDt = 1.0 / 60.0;
-  o.seconds = seconds;
-  o.seed = 7;
-  o.seedSet = true;
-  host::AppSetup setup;
-  setup.appName = "stampgame";
-  setup.registerTypes = RegisterAllTypes;
-  setup.modules.push_back([] { return std::make_unique<host::AnalyticsModule>(); });
-  setup.modules.push_back(host::MakePhysicsModule);
-  setup.modules.push_back([] { return std::make_unique<host::InputModule>(); });
-  setup.modules.push_back([] { return std::make_unique<host::UiModule>(); });
-  setup.modules.push_back([] { return std::make_unique<host::AdsModule>(); });
-  setup.modules.push_back([] { return std::make_unique<host::AudioModule>(); });
-  setup.modules.push_back([] { return std::make_unique<host::HapticsModule>(); });
-  setup.modules.push_back([probeFrame, probe] { return std::make_unique<ProbeModule>(probeFrame, probe); });
-  StepPlatform platform;
-  return host::RunApp(o, setup, platform);
+  host::test::TempFolder data("scene-content");
+  game_test::GameSceneRun run;
+  run.dataDir = data.path();
+  run.seconds = seconds;
+  return game_test::RunGameScene(run, [&](host::World& world, int frame) {
+    if (frame == probeFrame) probe(world);
+  });
 }
 
 std::string Lines(const host::test::LogCapture& log, host::LogLevel level) {
@@ -204,7 +122,7 @@ struct LevelCase {
 
 class LevelLayout : public ::testing::TestWithParam<LevelCase> {
  protected:
-  LevelLayout() { RegisterAllTypes(); }
+  LevelLayout() { game_test::RegisterGameSceneTypes(); }
   host::test::TestWorld w;
   host::FolderContentSource folder{STAMP_SOURCE_CONTENT_DIR};
   host::ContentLoader loader{w.world, folder};
@@ -298,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"game/levels/level_03.prefab.json", {36, 64, 80}, {false, true, false}}));
 
 TEST(LevelList, ThreeLevelsThenTheBonusLevelWithZoneNamesUniqueAcrossTheGame) {
-  RegisterAllTypes();
+  game_test::RegisterGameSceneTypes();
   host::test::TestWorld w;
   host::FolderContentSource folder{STAMP_SOURCE_CONTENT_DIR};
   host::ContentLoader loader{w.world, folder};
@@ -328,7 +246,7 @@ TEST(LevelList, ThreeLevelsThenTheBonusLevelWithZoneNamesUniqueAcrossTheGame) {
 // The bonus level: a lane down a ramp into a sunken pool zone and on to a finish line, with its
 // own progress bar and message.
 TEST(BonusLevelContent, ARunThroughASunkenPoolToAFinishLine) {
-  RegisterAllTypes();
+  game_test::RegisterGameSceneTypes();
   host::test::TestWorld w;
   host::FolderContentSource folder{STAMP_SOURCE_CONTENT_DIR};
   host::ContentLoader loader{w.world, folder};

@@ -17,64 +17,19 @@
 #include "game/flow/pause_menu.h"
 #include "game/flow/settings_panel.h"
 #include "game/flow/state_game_controller.h"
-#include "game/game_types.h"
 #include "game/persistence/data_saver.h"
 #include "game/vehicle/joystick.h"
-#include "host/anim/anim_types.h"
-#include "host/app/app_module.h"
 #include "host/app/main_loop.h"
-#include "host/app/platform.h"
-#include "host/audio/audio_module.h"
 #include "host/input/input.h"
-#include "host/input/input_module.h"
 #include "host/input/scripted_input_source.h"
-#include "host/physics/physics_module.h"
-#include "host/render/render_types.h"
 #include "host/scene/game_object.h"
-#include "host/services/ads_module.h"
-#include "host/services/analytics_module.h"
-#include "host/services/haptics_module.h"
 #include "host/storage/preference_store.h"
-#include "host/ui/ui_module.h"
+#include "support/game_scene_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using State = StateGameController::State;
-
-class StepPlatform final : public host::Platform {
- public:
-  bool hasWindow() const override { return false; }
-  double NowSeconds() const override { return now_; }
-  void SleepSeconds(double seconds) override { now_ += seconds; }
-
- private:
-  double now_ = 0;
-};
-
-// Calls the step of a frame after that frame (frames counted from 1).
-class StepsModule final : public host::AppModule {
- public:
-  explicit StepsModule(std::map<int, std::function<void(host::World&)>>* steps) : steps_(steps) {}
-  host::Status Attach(host::World&, host::Platform&, const host::AppOptions&) override { return host::Status::Ok(); }
-  void AfterFrame(host::World& world) override {
-    auto it = steps_->find(++frames_);
-    if (it != steps_->end()) it->second(world);
-  }
-
- private:
-  std::map<int, std::function<void(host::World&)>>* steps_;
-  int frames_ = 0;
-};
-
-void RegisterAllTypes() {
-  host::RegisterRenderTypes();
-  host::RegisterAnimTypes();
-  host::RegisterPhysicsTypes();
-  host::RegisterAudioTypes();
-  host::RegisterUiTypes();
-  RegisterGameTypes();
-}
 
 class PauseScene : public ::testing::Test {
  protected:
@@ -90,29 +45,16 @@ class PauseScene : public ::testing::Test {
     fs::remove_all(data_, ec);
   }
 
+  // Runs the shipped scene for `frames` frames, calling steps[f] after frame f.
   int Run(int frames) {
-    host::AppOptions o;
-    o.headless = true;
-    o.dataDir = data_.string();
-    o.contentDir = STAMP_SOURCE_CONTENT_DIR;
-    o.scene = "scenes/game.scene.json";
-    o.frameDt = 1.0 / 60.0;
-    o.frames = frames;
-    o.seed = 3;
-    o.seedSet = true;
-    host::AppSetup setup;
-    setup.appName = "stampgame";
-    setup.registerTypes = RegisterAllTypes;
-    setup.modules.push_back([] { return std::make_unique<host::AnalyticsModule>(); });
-    setup.modules.push_back(host::MakePhysicsModule);
-    setup.modules.push_back([] { return std::make_unique<host::InputModule>(); });
-    setup.modules.push_back([] { return std::make_unique<host::UiModule>(); });
-    setup.modules.push_back([] { return std::make_unique<host::AdsModule>(); });
-    setup.modules.push_back([] { return std::make_unique<host::AudioModule>(); });
-    setup.modules.push_back([] { return std::make_unique<host::HapticsModule>(); });
-    setup.modules.push_back([this] { return std::make_unique<StepsModule>(&steps); });
-    StepPlatform platform;
-    return host::RunApp(o, setup, platform);
+    game_test::GameSceneRun run;
+    run.dataDir = data_;
+    run.frames = frames;
+    run.seed = 3;
+    return game_test::RunGameScene(run, [this](host::World& world, int frame) {
+      auto it = steps.find(frame);
+      if (it != steps.end()) it->second(world);
+    });
   }
 
   // Input for the next frame: key taps and pointer presses in screen pixels (720x1280, origin

@@ -16,43 +16,22 @@
 #include "game/flow/state_based_level_end_sound_fx.h"
 #include "game/flow/state_based_win_particle_controller.h"
 #include "game/flow/state_game_controller.h"
-#include "game/game_types.h"
 #include "game/hud/tutorial_path.h"
 #include "game/supply/tiles_producer_v2.h"
-#include "host/anim/anim_types.h"
-#include "host/app/app_module.h"
-#include "host/app/main_loop.h"
-#include "host/app/platform.h"
-#include "host/audio/audio_module.h"
 #include "host/audio/audio_source.h"
 #include "host/content/content_loader.h"
-#include "host/input/input_module.h"
-#include "host/physics/physics_module.h"
 #include "host/render/line_renderer.h"
 #include "host/render/material.h"
 #include "host/render/particle_system.h"
-#include "host/render/render_types.h"
 #include "host/render/texture.h"
-#include "host/services/ads_module.h"
-#include "host/services/analytics_module.h"
-#include "host/services/haptics_module.h"
-#include "host/ui/ui_module.h"
+#include "support/game_scene_run.h"
 
 namespace {
 
 using host::Vector3;
 
-void RegisterAllTypes() {
-  host::RegisterRenderTypes();
-  host::RegisterAnimTypes();
-  host::RegisterPhysicsTypes();
-  host::RegisterAudioTypes();
-  host::RegisterUiTypes();
-  RegisterGameTypes();
-}
-
 TEST(TutorialContent, OnlyTheFirstLevelHoldsTheGuideWithAFlatRepeatingArrowLine) {
-  RegisterAllTypes();
+  game_test::RegisterGameSceneTypes();
   host::test::TestWorld w;
   host::FolderContentSource folder{STAMP_SOURCE_CONTENT_DIR};
   host::ContentLoader loader{w.world, folder};
@@ -81,52 +60,12 @@ TEST(TutorialContent, OnlyTheFirstLevelHoldsTheGuideWithAFlatRepeatingArrowLine)
   }
 }
 
-class StepPlatform final : public host::Platform {
- public:
-  bool hasWindow() const override { return false; }
-  double NowSeconds() const override { return now_; }
-  void SleepSeconds(double seconds) override { now_ += seconds; }
-
- private:
-  double now_ = 0;
-};
-
-// Calls its probe after every frame with the frame's number (from 1).
-class FrameProbe final : public host::AppModule {
- public:
-  explicit FrameProbe(std::function<void(host::World&, int)> probe) : probe_(std::move(probe)) {}
-  host::Status Attach(host::World&, host::Platform&, const host::AppOptions&) override { return host::Status::Ok(); }
-  void AfterFrame(host::World& world) override { probe_(world, ++frames_); }
-
- private:
-  int frames_ = 0;
-  std::function<void(host::World&, int)> probe_;
-};
-
-int RunGameScene(double seconds, std::function<void(host::World&, int)> probe) {
+int RunGameScene(double seconds, game_test::FrameProbe probe) {
   host::test::TempFolder data("tutorial-content");
-  host::AppOptions o;
-  o.headless = true;
-  o.dataDir = data.path().string();
-  o.contentDir = STAMP_SOURCE_CONTENT_DIR;
-  o.scene = "scenes/game.scene.json";
-  o.frameDt = 1.0 / 60.0;
-  o.seconds = seconds;
-  o.seed = 7;
-  o.seedSet = true;
-  host::AppSetup setup;
-  setup.appName = "stampgame";
-  setup.registerTypes = RegisterAllTypes;
-  setup.modules.push_back([] { return std::make_unique<host::AnalyticsModule>(); });
-  setup.modules.push_back(host::MakePhysicsModule);
-  setup.modules.push_back([] { return std::make_unique<host::InputModule>(); });
-  setup.modules.push_back([] { return std::make_unique<host::UiModule>(); });
-  setup.modules.push_back([] { return std::make_unique<host::AdsModule>(); });
-  setup.modules.push_back([] { return std::make_unique<host::AudioModule>(); });
-  setup.modules.push_back([] { return std::make_unique<host::HapticsModule>(); });
-  setup.modules.push_back([probe] { return std::make_unique<FrameProbe>(probe); });
-  StepPlatform platform;
-  return host::RunApp(o, setup, platform);
+  game_test::GameSceneRun run;
+  run.dataDir = data.path();
+  run.seconds = seconds;
+  return game_test::RunGameScene(run, std::move(probe));
 }
 
 TEST(TutorialContent, TheGameSceneGuidesToTheFactoryAndAWonLevelPlaysTheWinSoundAndConfetti) {

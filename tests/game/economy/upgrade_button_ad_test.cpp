@@ -19,14 +19,7 @@ class FreeUpgrade : public EconomyFixture {
   FreeUpgrade() : sdk(host::AnalyticsSdk::Settings{}) {
     sdk.Initialize();
     host::AnalyticsSdk::SetCurrent(&sdk);
-    host::AdsSettings settings;
-    settings.runtimeInitializeDelay = 0;
-    settings.advertisingInitializeDelay = 0;
-    settings.loadDelay = 0;
-    settings.rewardedReadiness = host::AdReadiness::Always;
-    services.emplace(settings);
-    services->Install(w.world);
-    w.Make<AdsManager>("Ads");
+    MakeAds();
     MakeSounds();
     MakeSaver();
     MakeCounter(500);

@@ -6,7 +6,8 @@
 //   LIBGL_ALWAYS_SOFTWARE=1 build/release/bench/render/render_bench --benchmark_min_time=2
 //
 // The draw list alone (no GL context): building the demo's list, and a headless world step with
-// and without the DrawListSystem, with the heap allocations each build makes.
+// and without the DrawListSystem, with the heap allocations each build makes; and a stamping
+// zone's floor (BM_ZoneDrawListBuild): cells with a floor plane and a transparent highlight quad.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -23,6 +24,11 @@
 #include "host/render/camera_brain.h"
 #include "host/render/draw_list.h"
 #include "host/render/draw_list_system.h"
+#include "host/render/light.h"
+#include "host/render/material.h"
+#include "host/render/mesh.h"
+#include "host/render/mesh_filter.h"
+#include "host/render/mesh_renderer.h"
 #include "host/render/render_scene.h"
 #include "host/render/render_types.h"
 #include "host/scene/world.h"
@@ -249,6 +255,78 @@ void BM_HeadlessDemoStep(benchmark::State& state) {
   if (withList) d.world->RemoveSystem(d.lists.get());
 }
 BENCHMARK(BM_HeadlessDemoStep)->ArgName("draw_list")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A stamping zone's floor as the game has it, built in code: `side` × `side` unlocked cells one
+// unit apart, each a floor plane (opaque, shared material, casting) and a highlight quad just
+// above it (transparent, unlit, no shadows), seen whole by a camera above and behind it.
+struct ZoneFloor {
+  enum class Highlight {
+    kHidden,        // one shared highlight material at alpha 0 (a zone at rest)
+    kHiddenCopies,  // each quad its own copy at alpha 0 (as left by a per-cell tint)
+    kShown,         // one shared highlight material at alpha 0.5 (a zone highlighting)
+  };
+  host::RenderScene scene;
+  std::unique_ptr<host::World> world;
+  std::shared_ptr<host::Mesh> plane = host::Mesh::CreatePlane();
+  std::shared_ptr<host::Material> floor = std::make_shared<host::Material>();
+  std::shared_ptr<host::Material> highlight = std::make_shared<host::Material>();
+
+  ZoneFloor(int side, Highlight mode) {
+    RegisterTypesOnce();
+    world = std::make_unique<host::World>();
+    world->screen().SetSize(720, 1280);
+    world->SetService<host::RenderScene>(&scene);
+    highlight->transparent = true;
+    highlight->lit = false;
+    highlight->baseColor = host::Color(1, 0.85f, 0.45f, mode == Highlight::kShown ? 0.5f : 0.0f);
+    host::GameObject* cam = world->CreateObject("Camera");
+    cam->SetTag(host::Camera::kMainCameraTag);
+    const float s = static_cast<float>(side);
+    cam->transform().SetPosition({0, 1.1f * s + 4, -0.9f * s - 4});
+    cam->transform().SetEulerAngles({50, 0, 0});
+    cam->AddComponent<host::Camera>();
+    world->CreateObject("Sun")->AddComponent<host::Light>()->transform().SetEulerAngles({50, -30, 0});
+    host::GameObject* zone = world->CreateObject("Zone");
+    for (int z = 0; z < side; ++z) {
+      for (int x = 0; x < side; ++x) {
+        host::GameObject* cell = world->CreateObject("Cell", &zone->transform());
+        cell->transform().SetLocalPosition({x - 0.5f * (s - 1), 0, z - 0.5f * (s - 1)});
+        host::GameObject* f = world->CreateObject("Floor", &cell->transform());
+        f->transform().SetLocalScale({0.98f, 1, 0.98f});
+        f->AddComponent<host::MeshFilter>()->mesh = plane;
+        f->AddComponent<host::MeshRenderer>()->SetSharedMaterial(floor);
+        host::GameObject* h = world->CreateObject("Highlight", &cell->transform());
+        h->transform().SetLocalPosition({0, 0.015f, 0});
+        h->transform().SetLocalScale({0.9f, 1, 0.9f});
+        h->AddComponent<host::MeshFilter>()->mesh = plane;
+        auto* r = h->AddComponent<host::MeshRenderer>();
+        r->castShadows = false;
+        r->receiveShadows = false;
+        r->SetSharedMaterial(mode == Highlight::kHiddenCopies ? host::Material::CreateInstance(*highlight) : highlight);
+      }
+    }
+    world->Step(1.0 / 60.0);  // starts the components: the renderers list themselves
+  }
+};
+
+// Building the list of a zone of `side`² cells: draw calls, transparent draws and CPU time.
+void BM_ZoneDrawListBuild(benchmark::State& state) {
+  ZoneFloor zone(static_cast<int>(state.range(0)), static_cast<ZoneFloor::Highlight>(state.range(1)));
+  host::DrawListBuilder builder;
+  for (int i = 0; i < 3; ++i) builder.Build(*zone.world, zone.scene);
+  const std::uint64_t before = gAllocations.load();
+  for (auto _ : state) benchmark::DoNotOptimize(&builder.Build(*zone.world, zone.scene));
+  const auto builds = static_cast<double>(state.iterations());
+  state.counters["allocs_per_build"] = static_cast<double>(gAllocations.load() - before) / builds;
+  const host::DrawList& l = builder.list();
+  state.counters["draw_calls"] = l.DrawCalls();
+  state.counters["transparent_draws"] = static_cast<double>(l.transparentDraws.size());
+  state.counters["objects_drawn"] = l.objectsDrawn;
+}
+BENCHMARK(BM_ZoneDrawListBuild)
+    ->ArgNames({"side", "highlight"})
+    ->ArgsProduct({{6, 100}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "host/app/screen.h"
 #include "host/core/mathf.h"
@@ -73,6 +74,14 @@ struct Frustum {
     return true;
   }
 };
+
+// Nothing of a transparent surface reaches the screen when its material's alpha is 0: every
+// shader multiplies the output alpha by it, the blend keeps the destination for alpha 0, and
+// transparent draws write no depth.
+bool Invisible(const Material& m) { return m.transparent && !(m.baseColor.a > 0.0f); }
+
+// How many earlier transparent batches a draw looks back over for one it can join.
+constexpr std::size_t kTransparentLookBack = 8;
 
 }  // namespace
 
@@ -202,6 +211,8 @@ void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
   transparent_.clear();
   const Frustum viewFrustum(v.viewProjection);
   const Frustum lightFrustum(l.light.shadowViewProjection);
+  transparentOrder_.clear();
+  transparentBatches_.clear();
   for (MeshRenderer* mr : scene.meshRenderers()) {
     MeshFilter* f = mr->filter();
     Mesh* mesh = f != nullptr ? f->sharedMesh() : nullptr;
@@ -216,39 +227,48 @@ void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
     const float radius = b.extents.Magnitude() * scale;
     const bool inView = viewFrustum.SphereVisible(center, radius);
     const bool castsHere = shadows && mr->castShadows && lightFrustum.SphereVisible(center, radius);
-    if (inView) {
-      ++l.objectsDrawn;
-    } else {
+    if (!inView && !castsHere) {
       ++l.objectsCulled;
+      continue;
     }
-    if (!inView && !castsHere) continue;
+    bool drawn = false;
+    bool faded = false;  // a transparent submesh left out as invisible
     for (int s = 0; s < mesh->subMeshCount(); ++s) {
       Material* m = mats[std::min(static_cast<std::size_t>(s), mats.size() - 1)].get();
       if (m == nullptr) continue;
       if (m->transparent) {
-        if (inView) transparent_.push_back({Vector3::Dot(center - v.position, v.forward), mesh, s, m, model});
+        if (!inView) continue;
+        const auto count = static_cast<std::uint32_t>(mesh->GetTriangles(s).size());
+        if (Invisible(*m)) {
+          faded = true;
+        } else if (count > 0) {
+          drawn = true;
+          transparentOrder_.push_back(
+              {Vector3::Dot(center - v.position, v.forward), static_cast<std::uint32_t>(transparent_.size())});
+          transparent_.push_back({mesh, s, m, count, kEnd, center, radius, model});
+        }
         continue;
       }
+      drawn = true;
       if (inView) mainBatches_.Get({mesh, s, m, mr->receiveShadows}, mesh, m).models.push_back(model);
       if (castsHere) shadowBatches_.Get({mesh, s, nullptr, false}, mesh, nullptr).models.push_back(model);
+    }
+    if (inView && (drawn || !faded)) {
+      ++l.objectsDrawn;
+    } else {
+      ++l.objectsCulled;
     }
   }
   Flatten(shadowBatches_, l.shadowDraws);
   Flatten(mainBatches_, l.opaqueDraws);
-
-  std::sort(transparent_.begin(), transparent_.end(),
-            [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
-  for (const Transparent& t : transparent_) {
-    const auto count = static_cast<std::uint32_t>(t.mesh->GetTriangles(t.subMesh).size());
-    if (count == 0) continue;
-    l.transparentDraws.push_back({t.mesh, t.subMesh, t.material, true, count, l.instances.size(), 1});
-    l.instances.push_back(t.model);
-  }
+  BatchTransparent();
 
   // Lines and particles: coloured, unlit strips and quads facing the camera.
   std::vector<LineVertex>& dv = l.streamVertices;
   std::vector<std::uint32_t>& di = l.streamIndices;
   for (LineRenderer* line : scene.lineRenderers()) {
+    // The stream pass blends whatever the material says: alpha 0 shows nothing.
+    if (const Material* m = line->sharedMaterial(); m != nullptr && !(m->baseColor.a > 0.0f)) continue;
     const std::size_t first = di.size();
     line->BuildStrip(v.position, dv, di);  // appends, its indices already offset into dv
     if (di.size() == first) continue;
@@ -257,12 +277,15 @@ void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
   ParticleSystem::Enabled(world, particleSystems_);
   for (ParticleSystem* ps : particleSystems_) {
     if (ps->particles().empty()) continue;
+    const Material* m = ps->material.get();
+    if (m != nullptr && !(m->baseColor.a > 0.0f)) continue;
     const std::size_t first = di.size();
     for (const Particle& p : ps->particles()) {
+      const Color32 col(p.color);
+      if (col.a == 0) continue;  // faded out: its quad would leave every pixel as it is
       const Vector3 c = ps->WorldPosition(p);
       const Vector3 rr = v.right * (p.size * 0.5f);
       const Vector3 uu = v.up * (p.size * 0.5f);
-      const Color32 col(p.color);
       const auto base = static_cast<std::uint32_t>(dv.size());
       dv.push_back({c - rr - uu, {0, 0}, col});
       dv.push_back({c - rr + uu, {0, 1}, col});
@@ -271,7 +294,7 @@ void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
       di.insert(di.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
       ++l.particlesDrawn;
     }
-    const Material* m = ps->material.get();
+    if (di.size() == first) continue;
     l.streamDraws.push_back({m, m == nullptr || m->baseMap == nullptr, first, di.size() - first});
   }
 }
@@ -285,6 +308,85 @@ void DrawListBuilder::Flatten(const BatchSet& set, std::vector<MeshDraw>& out) {
     out.push_back(
         {b.mesh, b.key.subMesh, b.material, b.key.receiveShadows, count, list_.instances.size(), b.models.size()});
     list_.instances.insert(list_.instances.end(), b.models.begin(), b.models.end());
+  }
+}
+
+void DrawListBuilder::ScreenRect::Add(const ScreenRect& o) {
+  minX = std::min(minX, o.minX);
+  minY = std::min(minY, o.minY);
+  maxX = std::max(maxX, o.maxX);
+  maxY = std::max(maxY, o.maxY);
+}
+
+DrawListBuilder::ScreenRect DrawListBuilder::RectOf(const Transparent& t) const {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  // The sphere lies in the view-space box c ± r; over that box x / z and y / z are largest and
+  // smallest at its corners. A sphere reaching the camera plane may cover anything.
+  const Vector3 c = list_.view.view.MultiplyPoint3x4(t.center);
+  const float r = t.radius;
+  const float zNear = c.z - r;
+  if (!(zNear > 1e-3f)) return {-kInf, -kInf, kInf, kInf};
+  const float zFar = c.z + r;
+  // A margin against rounding: the sphere is a loose bound already, so this costs no batches.
+  constexpr float kMargin = 1e-4f;
+  return {
+      std::min((c.x - r) / zNear, (c.x - r) / zFar) - kMargin, std::min((c.y - r) / zNear, (c.y - r) / zFar) - kMargin,
+      std::max((c.x + r) / zNear, (c.x + r) / zFar) + kMargin, std::max((c.y + r) / zNear, (c.y + r) / zFar) + kMargin};
+}
+
+void DrawListBuilder::BatchTransparent() {
+  // Back to front along the camera's forward axis; equal distances keep the gathering order.
+  std::sort(transparentOrder_.begin(), transparentOrder_.end(),
+            [](const TransparentOrder& a, const TransparentOrder& b) {
+              return a.distance != b.distance ? a.distance > b.distance : a.item < b.item;
+            });
+  // Each item joins the latest batch that draws like it, unless a batch after that one covers
+  // some of the same screen: joining moves the item ahead of those batches, which is only
+  // invisible where they share no pixel. So every two items that may share a pixel keep their
+  // back-to-front order, and inside a batch the items stay back to front (an instanced draw
+  // blends its instances in order).
+  std::vector<TransparentBatch>& batches = transparentBatches_;
+  for (const TransparentOrder& o : transparentOrder_) {
+    Transparent& t = transparent_[o.item];
+    std::size_t join = BatchSet::kNone;
+    bool rectKnown = false;
+    ScreenRect rect{};
+    const std::size_t n = batches.size();
+    for (std::size_t back = 1; back <= std::min(n, kTransparentLookBack); ++back) {
+      TransparentBatch& b = batches[n - back];
+      const Transparent& head = transparent_[b.first];
+      if (head.mesh == t.mesh && head.subMesh == t.subMesh &&
+          (head.material == t.material || head.material->DrawsLike(*t.material))) {
+        join = n - back;
+        break;
+      }
+      if (!rectKnown) {
+        rect = RectOf(t);
+        rectKnown = true;
+      }
+      if (!b.rectKnown) {
+        b.rect = RectOf(head);
+        for (std::uint32_t i = head.next; i != kEnd; i = transparent_[i].next) b.rect.Add(RectOf(transparent_[i]));
+        b.rectKnown = true;
+      }
+      if (b.rect.Overlaps(rect)) break;
+    }
+    if (join == BatchSet::kNone) {
+      batches.push_back({o.item, o.item, 1, {}, false});
+      continue;
+    }
+    TransparentBatch& b = batches[join];
+    transparent_[b.last].next = o.item;
+    b.last = o.item;
+    ++b.count;
+    if (b.rectKnown) b.rect.Add(rectKnown ? rect : RectOf(t));
+  }
+  DrawList& l = list_;
+  for (const TransparentBatch& b : batches) {
+    const Transparent& head = transparent_[b.first];
+    l.transparentDraws.push_back(
+        {head.mesh, head.subMesh, head.material, true, head.indexCount, l.instances.size(), b.count});
+    for (std::uint32_t i = b.first; i != kEnd; i = transparent_[i].next) l.instances.push_back(transparent_[i].model);
   }
 }
 

@@ -23,6 +23,17 @@ std::shared_ptr<Material> Material::CreateInstance(const Material& source) {
   return m;
 }
 
+bool Material::DrawsLike(const Material& other) const {
+  // Exact comparisons: Color's and Vector2's operator== are approximate, and a draw of the first
+  // material stands for all of them.
+  const auto same = [](const Vector2& a, const Vector2& b) { return a.x == b.x && a.y == b.y; };
+  const Color& c = baseColor;
+  const Color& o = other.baseColor;
+  return c.r == o.r && c.g == o.g && c.b == o.b && c.a == o.a && baseMap == other.baseMap &&
+         same(baseMapOffset, other.baseMapOffset) && same(baseMapScale, other.baseMapScale) &&
+         transparent == other.transparent && lit == other.lit && doubleSided == other.doubleSided;
+}
+
 void Material::SetColor(std::string_view property, const Color& color) {
   if (property == kBaseColor) {
     baseColor = color;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -48,9 +49,7 @@ class DrawListTest : public ::testing::Test {
     auto* sun = w.Make<host::Light>("Sun");
     sun->transform().SetEulerAngles({50, -30, 0});
   }
-  ~DrawListTest() override {
-    w.world.RemoveSystem(&lists);
-  }
+  ~DrawListTest() override { w.world.RemoveSystem(&lists); }
 
   const DrawList& Frame() {
     w.Frames(1);
@@ -224,6 +223,98 @@ TEST_F(DrawListTest, AnObjectDestroyedDuringAFrameLeavesTheList) {
   EXPECT_FALSE(Draws(second, {1, 0, 4}));
   EXPECT_EQ(Instances(second, box.get()), 1U);
   EXPECT_EQ(second.objectsDrawn, 1);
+}
+
+// Transparent quads: left out when invisible, instanced when they draw alike, and kept in
+// back-to-front order wherever another transparent draw covers the same screen.
+class TransparentDrawListTest : public DrawListTest {
+ protected:
+  static std::shared_ptr<Material> Glass(float alpha) {
+    auto m = std::make_shared<Material>();
+    m->transparent = true;
+    m->lit = false;
+    m->baseColor = host::Color(1, 0.85f, 0.45f, alpha);
+    return m;
+  }
+  MeshRenderer* Quad(const Vector3& at, const std::shared_ptr<Material>& m) {
+    auto* go = w.Make("Quad");
+    go->transform().SetPosition(at);
+    go->transform().SetLocalScale({0.9f, 1, 0.9f});
+    go->AddComponent<host::MeshFilter>()->mesh = plane;
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(m);
+    r->castShadows = false;
+    return r;
+  }
+  // The z of each instance of transparent draw `i`, in submission order.
+  static std::vector<float> Depths(const DrawList& l, std::size_t i) {
+    std::vector<float> z;
+    const host::MeshDraw& d = l.transparentDraws.at(i);
+    for (std::size_t k = 0; k < d.instanceCount; ++k) z.push_back(l.instances[d.firstInstance + k].GetPosition().z);
+    return z;
+  }
+};
+
+TEST_F(TransparentDrawListTest, AnAlphaZeroQuadIsNotDrawn) {
+  Quad({0, 0, 2}, Glass(0.0f));
+  MeshRenderer* copy = Quad({1, 0, 2}, Glass(0.5f));
+  copy->material()->baseColor.a = 0.0f;  // a per-object copy faded out
+  const DrawList& l = Frame();
+  EXPECT_TRUE(l.transparentDraws.empty());
+  EXPECT_EQ(l.DrawCalls(), 0);
+  EXPECT_EQ(l.objectsDrawn, 0);
+  EXPECT_EQ(l.objectsCulled, 2);
+  copy->material()->baseColor.a = 0.01f;
+  EXPECT_EQ(Frame().transparentDraws.size(), 1U);
+}
+
+TEST_F(TransparentDrawListTest, QuadsThatDrawAlikeAreOneInstancedDrawBackToFront) {
+  struct Case {
+    const char* name;
+    bool copies;  // each quad its own copy of the material, tinted alike
+    int side;
+  };
+  for (const Case c : {Case{"shared 6x6", false, 6}, Case{"copies 6x6", true, 6}, Case{"shared 100x100", false, 100}}) {
+    SCOPED_TRACE(c.name);
+    for (GameObject* root : std::vector<GameObject*>(w.world.rootObjects())) {
+      if (root->name() == "Quad") w.world.DestroyImmediate(root);
+    }
+    const auto glass = Glass(0.5f);
+    for (int z = 0; z < c.side; ++z) {
+      for (int x = 0; x < c.side; ++x) {
+        MeshRenderer* r = Quad({x - 0.5f * (c.side - 1), 0.015f, 0.0f + z}, glass);
+        if (c.copies) r->material()->baseColor = glass->baseColor;
+      }
+    }
+    const DrawList& l = Frame();
+    ASSERT_EQ(l.transparentDraws.size(), 1U);
+    EXPECT_LE(l.DrawCalls(), 4);
+    EXPECT_EQ(l.objectsDrawn, static_cast<int>(l.transparentDraws[0].instanceCount));
+    if (c.side == 6) EXPECT_EQ(l.transparentDraws[0].instanceCount, 36U);
+    const std::vector<float> z = Depths(l, 0);
+    EXPECT_TRUE(std::is_sorted(z.rbegin(), z.rend())) << "back to front inside the batch";
+  }
+}
+
+TEST_F(TransparentDrawListTest, AnOverlappingDrawInBetweenKeepsTheOrder) {
+  const auto glass = Glass(0.5f);
+  const auto other = Glass(0.7f);
+  // Far and near quads of one material, a larger one of another material between them covering
+  // the same screen: far, middle, near, three draws.
+  Quad({0, 0, 6}, glass);
+  Quad({0, 0, 2}, glass);
+  MeshRenderer* middle = Quad({0, 0.5f, 4}, other);
+  middle->transform().SetLocalScale({6, 1, 6});
+  const DrawList& l = Frame();
+  ASSERT_EQ(l.transparentDraws.size(), 3U);
+  EXPECT_EQ(Depths(l, 0), std::vector<float>{6});
+  EXPECT_EQ(l.transparentDraws[1].material, other.get());
+  EXPECT_EQ(Depths(l, 2), std::vector<float>{2});
+  // Moved far to the side, the middle one shares no pixel with them: the two join.
+  middle->transform().SetPosition({9, 0.5f, 4});
+  const DrawList& apart = Frame();
+  ASSERT_EQ(apart.transparentDraws.size(), 2U);
+  EXPECT_EQ(Depths(apart, 0), (std::vector<float>{6, 2}));
 }
 
 TEST_F(DrawListTest, WithoutACameraTheFrameIsOnlyCleared) {

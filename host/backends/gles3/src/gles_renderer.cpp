@@ -498,23 +498,12 @@ void GlesRenderer::Render() {
     glUniform1i(lit.U("uShadowMap"), 1);
     r.DrawBatches(list, list.opaqueDraws, lit, instancing_, true, stats_, stats_.drawCalls);
 
-    // 3. Transparent meshes, back to front (sorted in the list), without depth writes.
+    // 3. Transparent meshes, back to front (sorted and batched in the list), without depth
+    // writes. An instanced draw blends its instances in order, so a batch keeps the list's order.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const MeshDraw& t : list.transparentDraws) {
-      GpuMesh* g = r.Upload(*t.mesh);
-      if (g == nullptr || t.subMesh >= static_cast<int>(g->subMeshes.size())) continue;
-      const auto range = g->subMeshes[static_cast<std::size_t>(t.subMesh)];
-      r.SetMaterial(lit, *t.material);
-      glUniform1i(lit.U("uLit"), t.material->lit ? 1 : 0);
-      glBindVertexArray(g->vao);
-      Impl::SetConstantModel(list.instances[t.firstInstance]);
-      glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
-                     reinterpret_cast<const void*>(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t)));
-      ++stats_.drawCalls;
-    }
-    glBindVertexArray(0);
+    r.DrawBatches(list, list.transparentDraws, lit, instancing_, true, stats_, stats_.drawCalls);
 
     // Lines and particles: coloured, unlit strips and quads, expanded in the list.
     if (!list.streamDraws.empty()) {

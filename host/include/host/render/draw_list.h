@@ -13,7 +13,9 @@
 // Passes, in the order a backend submits them:
 //   1. shadow: opaque shadow casters in the light's box (only when `light.shadows`)
 //   2. opaque: groups of (mesh, submesh, material, receiveShadows), one instanced draw each
-//   3. transparent: one draw per transparent submesh, back to front
+//   3. transparent: back to front; neighbours in that order that draw alike (same mesh and
+//      submesh, materials that draw the same) are one instanced draw, and so are farther ones
+//      where nothing drawn in between overlaps them on screen. Invisible ones are left out.
 //   4. stream: lines, then particle systems, as unlit triangles of `streamVertices`
 // The overlay (user interface) is not part of the list: its sources build their own
 // OverlayDrawList when a backend asks (host/render/overlay.h).
@@ -58,7 +60,7 @@ struct DrawLight {
   Matrix4x4 shadowViewProjection;  // world to the shadow map's clip space
 };
 
-// One instanced draw of a mesh's submesh (a single instance for transparent draws).
+// One instanced draw of a mesh's submesh; a transparent draw's instances are back to front.
 struct MeshDraw {
   Mesh* mesh = nullptr;
   int subMesh = 0;
@@ -83,13 +85,15 @@ struct DrawList {
   DrawLight light;
   std::vector<MeshDraw> shadowDraws;
   std::vector<MeshDraw> opaqueDraws;
-  std::vector<MeshDraw> transparentDraws;
-  std::vector<Matrix4x4> instances;  // model matrices (local to world), every pass's in one buffer
+  std::vector<MeshDraw> transparentDraws;  // back to front, by batch
+  std::vector<Matrix4x4> instances;        // model matrices (local to world), every pass's in one buffer
   std::vector<LineVertex> streamVertices;
   std::vector<std::uint32_t> streamIndices;  // already offset into streamVertices
   std::vector<StreamDraw> streamDraws;
-  int objectsDrawn = 0;   // mesh renderers inside the view
-  int objectsCulled = 0;  // mesh renderers outside it (they may still cast shadows)
+  int objectsDrawn = 0;  // mesh renderers inside the view
+  // Mesh renderers outside it (they may still cast shadows), or inside it with nothing visible
+  // (only transparent submeshes whose material's alpha is 0).
+  int objectsCulled = 0;
   int particlesDrawn = 0;
 
   // Draw calls as an instancing backend issues them: one per MeshDraw and StreamDraw, the
@@ -145,21 +149,52 @@ class DrawListBuilder {
     void Reset();
     Batch& Get(const BatchKey& key, Mesh* mesh, Material* material);
   };
+  static constexpr std::uint32_t kEnd = static_cast<std::uint32_t>(-1);
   struct Transparent {
-    float distance;  // along the camera's forward axis
     Mesh* mesh;
     int subMesh;
     Material* material;
+    std::uint32_t indexCount;  // of the submesh, > 0
+    std::uint32_t next;        // the next item of its batch (back to front), kEnd for the last
+    Vector3 center;            // bounding sphere, world space
+    float radius;
     Matrix4x4 model;
+  };
+  // What the sort moves: a transparent item's distance along the camera's forward axis and its
+  // place in transparent_ (the gathering order, which breaks ties).
+  struct TransparentOrder {
+    float distance;
+    std::uint32_t item;
+  };
+  // A bound of what an item covers on screen, in view-space slopes (x / z, y / z), which the
+  // perspective projection maps to the screen by a scale and a shift: rectangles that do not meet
+  // here cover no pixel in common.
+  struct ScreenRect {
+    float minX, minY, maxX, maxY;
+    bool Overlaps(const ScreenRect& o) const {
+      return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY;
+    }
+    void Add(const ScreenRect& o);
+  };
+  struct TransparentBatch {
+    std::uint32_t first;  // items, linked through Transparent::next
+    std::uint32_t last;
+    std::size_t count;
+    ScreenRect rect;  // of every item, once rectKnown
+    bool rectKnown;   // computed only when another draw has to be tested against it
   };
 
   void Gather(World& world, const RenderScene& scene);
   void Flatten(const BatchSet& set, std::vector<MeshDraw>& out);
+  void BatchTransparent();
+  ScreenRect RectOf(const Transparent& t) const;
 
   DrawList list_;
   BatchSet mainBatches_;
   BatchSet shadowBatches_;
   std::vector<Transparent> transparent_;
+  std::vector<TransparentOrder> transparentOrder_;
+  std::vector<TransparentBatch> transparentBatches_;
   std::vector<ParticleSystem*> particleSystems_;
 };
 

@@ -45,6 +45,12 @@ class Material : public Asset {
   // Drawn with back faces too.
   bool doubleSided = false;
 
+  // True when a draw with `other` looks exactly like one with this material: the same fields the
+  // renderers read (base colour, texture with its offset and scale, transparent, lit,
+  // doubleSided). Per-object copies left alike (highlight quads tinted to one colour) compare equal.
+  // A field the shaders start reading belongs here too.
+  bool DrawsLike(const Material& other) const;
+
   // Property access by shader name.
   void SetColor(std::string_view property, const Color& color);
   Color GetColor(std::string_view property) const;

@@ -38,15 +38,21 @@ class SaveFileSaver : public ::testing::Test {
     saver->defaultSavedFile = "data/default_save.json";
     saver->tutorialPathPrefab = tutorial_;
     go->SetActive(true);
+    saver_ = saver;
     return saver;
   }
 
   std::size_t TutorialsInScene() { return w_.world.FindObjectsOfType<TutorialMarker>().size(); }
-  std::string SaveText() const { return folders_.Read(folders_.saveFile()); }
+  // The file once the saver's writer has finished what it was handed.
+  std::string SaveText() const {
+    if (DataSaver* saver = saver_.Get()) saver->WaitForWrites();
+    return folders_.Read(folders_.saveFile());
+  }
 
   savetest::Folders folders_;
   host::test::TestWorld w_;
   host::GameObject* tutorial_ = nullptr;
+  host::Ref<DataSaver> saver_;  // the last MakeSaver made
 };
 
 TEST_F(SaveFileSaver, FirstRunUsesTheDefaultRecordAndSpawnsOneTutorial) {
@@ -183,8 +189,10 @@ TEST_F(SaveFileSaver, ClearDataRemovesTheFileAndItsBackup) {
   DataSaver* saver = MakeSaver();
   saver->SaveIncome(1);
   Level::OnZoneFinished.Raise();
+  saver->WaitForWrites();  // or record 2 may replace record 1 before it is written
   saver->SaveIncome(2);
   Level::OnZoneFinished.Raise();
+  saver->WaitForWrites();
   ASSERT_NE(folders_.Read(folders_.backupFile()), "<none>");
   EXPECT_TRUE(saver->CallByName("ClearData"));
   EXPECT_EQ(SaveText(), "<none>");

@@ -7,9 +7,9 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <iterator>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -31,8 +31,7 @@ AtomicWriteFault CurrentFault() {
 std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 Error WriteError(const std::filesystem::path& path, std::string_view step, int err) {
-  return Error{"storage.write_failed",
-               fmt::format("cannot write {} ({}): {}", path.string(), step, ErrnoText(err))};
+  return Error{"storage.write_failed", fmt::format("cannot write {} ({}): {}", path.string(), step, ErrnoText(err))};
 }
 
 // Closes on scope exit unless released; EINTR on close is not retried (the descriptor is gone).
@@ -161,8 +160,8 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes
   // a power cut, which the caller should still hear about.
   const int err = record.Begin(AtomicWriteStep::SyncFolder) ? EIO : SyncFolder(FolderOf(path));
   if (err != 0) {
-    return Error{"storage.sync_failed", fmt::format("wrote {} but could not sync its folder: {}", path.string(),
-                                                    ErrnoText(err))};
+    return Error{"storage.sync_failed",
+                 fmt::format("wrote {} but could not sync its folder: {}", path.string(), ErrnoText(err))};
   }
   return Status::Ok();
 }
@@ -219,8 +218,7 @@ Status DeleteFile(const std::filesystem::path& path) {
   if (::unlink(path.c_str()) != 0) {
     const int err = errno;
     if (err == ENOENT) return Status::Ok();
-    return Status::Fail("storage.delete_failed",
-                        fmt::format("cannot delete {}: {}", path.string(), ErrnoText(err)));
+    return Status::Fail("storage.delete_failed", fmt::format("cannot delete {}: {}", path.string(), ErrnoText(err)));
   }
   return Status::Ok();
 }

@@ -119,8 +119,7 @@ TEST(SaveFileStore, RecordWhoseFolderSyncFailedIsWrittenAgain) {
     (void)file.Load();
     ASSERT_TRUE(file.Write(WithIncome(1)));
     host::test::LogCapture log;
-    host::SetAtomicWriteFaultForTests(
-        {host::AtomicWriteFault::Stage::FailStep, 0, host::AtomicWriteStep::SyncFolder});
+    host::SetAtomicWriteFaultForTests({host::AtomicWriteFault::Stage::FailStep, 0, host::AtomicWriteStep::SyncFolder});
     EXPECT_FALSE(file.Write(WithIncome(2)));
     EXPECT_EQ(log.Count(host::LogLevel::Warning, "save.write_failed"), 1U);
     EXPECT_EQ(f.Read(f.saveFile()), Record(2));

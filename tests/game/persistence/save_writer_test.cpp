@@ -31,9 +31,8 @@ SaveWriter LoadedWriter(const savetest::Folders& f) {
 class LogThreads {
  public:
   LogThreads()
-      : token_(host::Log::AddSink([this](host::LogLevel, std::string_view) {
-          threads_.push_back(std::this_thread::get_id());
-        })) {}
+      : token_(host::Log::AddSink(
+            [this](host::LogLevel, std::string_view) { threads_.push_back(std::this_thread::get_id()); })) {}
   ~LogThreads() { host::Log::RemoveSink(token_); }
   LogThreads(const LogThreads&) = delete;
   LogThreads& operator=(const LogThreads&) = delete;

@@ -80,9 +80,19 @@ void DataSaver::OnEnable() {
   if (started_ && !autoSave_.IsRunning()) autoSave_ = StartRoutine(CRAutoSave());
 }
 
-void DataSaver::OnApplicationPause(bool /*paused*/) { SaveData(); }
+void DataSaver::Update() {
+  if (writer_) writer_->Poll();
+}
 
-void DataSaver::OnApplicationQuit() { SaveData(); }
+void DataSaver::OnApplicationPause(bool paused) {
+  if (paused) {
+    SaveDataAndWait();
+  } else {
+    SaveData();
+  }
+}
+
+void DataSaver::OnApplicationQuit() { SaveDataAndWait(); }
 
 void DataSaver::OnDestroy() {
   Level::OnFinished.Unsubscribe(finishedToken_);
@@ -90,8 +100,9 @@ void DataSaver::OnDestroy() {
 }
 
 void DataSaver::LoadData() {
-  file_.emplace(savedFilePath_);
-  SaveFile::Loaded loaded = file_->Load();
+  SaveFile file(savedFilePath_);
+  SaveFile::Loaded loaded = file.Load();
+  writer_.emplace(std::move(file));
   loadedFrom_ = loaded.source;
   firstRun_ = loaded.firstRun;
   if (loaded.data) {
@@ -109,13 +120,19 @@ void DataSaver::LoadData() {
 }
 
 void DataSaver::SaveData() {
-  if (!enableSave || !file_) return;
-  (void)file_->Write(savedData_);  // a failure is logged; the record stays and the next moment retries
+  // A failure is logged when the writer reports it; the record stays and the next moment retries.
+  if (enableSave && writer_) writer_->Submit(savedData_);
+}
+
+void DataSaver::SaveDataAndWait() {
+  if (!enableSave || !writer_) return;
+  writer_->Submit(savedData_);
+  (void)writer_->Flush();  // logs the writer's warnings
 }
 
 void DataSaver::ClearData() {
-  if (!file_) return;
-  if (host::Status s = file_->Delete(); !s) host::Log::Warning("save.delete_failed: {}", s.error().message);
+  if (!writer_) return;
+  if (host::Status s = writer_->Delete(); !s) host::Log::Warning("save.delete_failed: {}", s.error().message);
 }
 
 void DataSaver::HandleLevelFinished() {

@@ -5,7 +5,9 @@
 // every autoSaveAfterSeconds of game time (first one period after its first frame), whenever a
 // zone becomes active (Level::OnZoneFinished), at the end of a level (after forgetting every
 // zone's cells), and when the application is paused, resumed or quits. With enableSave off it
-// never writes (it still reads).
+// never writes (it still reads). A save moment hands a copy of the record to a SaveWriter, whose
+// thread does the durable write; going to the background and quitting wait until the newest
+// record is on disk. What the writer reports is logged in the next frame's Update.
 //
 // On a first run (no save file and no backup) the record comes from the default record named by
 // defaultSavedFile, and with enableTutorial one clone of tutorialPathPrefab is made. An
@@ -18,6 +20,7 @@
 #include <string_view>
 
 #include "game/persistence/save_file.h"
+#include "game/persistence/save_writer.h"
 #include "game/persistence/saved_data.h"
 #include "host/content/type_registry.h"
 #include "host/core/event.h"
@@ -61,6 +64,11 @@ class DataSaver : public host::Component {
   // error in the log otherwise. A strict check for tools; zones check each index as they restore.
   bool CheckStampedIndexes(std::string_view zoneName, std::int64_t cellCount) const;
 
+  // Returns once the records of past save moments are on disk or have failed (tests, tools).
+  void WaitForWrites() {
+    if (writer_) (void)writer_->Flush();
+  }
+
   const SavedData& savedData() const { return savedData_; }
   const std::filesystem::path& savedFilePath() const { return savedFilePath_; }
   // Where the record came from at creation.
@@ -71,6 +79,7 @@ class DataSaver : public host::Component {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnEnable() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
@@ -81,6 +90,8 @@ class DataSaver : public host::Component {
  private:
   void LoadData();
   void SaveData();
+  // A save moment that returns once the newest record is on disk (the app may not come back).
+  void SaveDataAndWait();
   void ClearData();
   void HandleLevelFinished();
   host::Routine CRAutoSave();
@@ -92,7 +103,7 @@ class DataSaver : public host::Component {
   std::filesystem::path savedFilePath_;
   host::RoutineHandle autoSave_;  // deactivation stops it; OnEnable starts it again after Start
   bool started_ = false;
-  std::optional<SaveFile> file_;
+  std::optional<SaveWriter> writer_;  // holds the loaded SaveFile
   SaveFile::Source loadedFrom_ = SaveFile::Source::None;
   bool firstRun_ = false;
   host::Ref<host::GameObject> tutorialPath_;

@@ -38,6 +38,7 @@ SaveFile::Loaded SaveFile::Load() {
   fileHolds_.reset();
   backupHolds_.reset();
   writeBlocked_ = false;
+  fileUnsynced_ = false;
   // Writes killed half-way leave their temporaries; the files themselves are whole.
   host::RemoveStaleTemporaries(file_);
   host::RemoveStaleTemporaries(backup_);
@@ -92,28 +93,46 @@ host::Status SaveFile::KeepAsBackup() {
 }
 
 host::Status SaveFile::Write(const SavedData& data) {
+  WriteReport report = WriteQuietly(data);
+  for (const host::Error& e : report.warnings) host::Log::Warning("{}: {}", e.code, e.message);
+  return std::move(report.status);
+}
+
+SaveFile::WriteReport SaveFile::WriteQuietly(const SavedData& data) {
+  WriteReport report;
   if (writeBlocked_) {
-    host::Log::Warning("save.write_failed: {} could not be moved aside; not writing over it", file_.string());
-    return host::Status::Fail("save.write_failed", file_.string() + " is kept for recovery");
+    report.warnings.push_back(
+        host::Error{"save.write_failed", file_.string() + " could not be moved aside; not writing over it"});
+    report.status = host::Status::Fail("save.write_failed", file_.string() + " is kept for recovery");
+    return report;
   }
   std::string text = data.Serialize();
   // The file already holds exactly this: a durable write (two fsyncs) would change nothing.
-  if (fileHolds_ && *fileHolds_ == text && host::FileExists(file_)) return host::Status::Ok();
-  if (fileHolds_ && backupHolds_ != fileHolds_) {
+  if (fileHolds_ && *fileHolds_ == text && !fileUnsynced_ && host::FileExists(file_)) return report;
+  if (fileHolds_ && backupHolds_ != fileHolds_ && *fileHolds_ != text) {
     if (host::Status s = KeepAsBackup(); s) {
       backupHolds_ = fileHolds_;
     } else {
       // The save itself matters more than its backup: go on and write it.
       backupHolds_.reset();
-      host::Log::Warning("save.backup_failed: {}", s.error().message);
+      report.warnings.push_back(host::Error{"save.backup_failed", s.error().message});
     }
   }
-  if (host::Status s = host::WriteFileAtomic(file_, text); !s) {
-    host::Log::Warning("save.write_failed: {}", s.error().message);
-    return s;
+  host::Status s = host::WriteFileAtomic(file_, text);
+  if (!s) {
+    report.warnings.push_back(host::Error{"save.write_failed", s.error().message});
+    // After a failed folder sync the new text is in place (and becomes the next backup) but may
+    // not be durable, so the next save writes it again.
+    if (s.error().code == "storage.sync_failed") {
+      fileUnsynced_ = true;
+      fileHolds_ = std::move(text);
+    }
+    report.status = std::move(s);
+    return report;
   }
+  fileUnsynced_ = false;
   fileHolds_ = std::move(text);
-  return host::Status::Ok();
+  return report;
 }
 
 host::Status SaveFile::Delete() {

@@ -9,10 +9,12 @@
 //   "<file>.corrupt-<UTC time>" (never overwritten or deleted) with a "save.corrupt" warning, and
 //   the backup is tried next. A file that cannot be moved aside is never written over. Load also
 //   removes the temporaries of writes that a kill cut short.
-// Main thread only.
+// One thread at a time: the game loads on the main thread and then hands the file to a SaveWriter,
+// whose thread does every write after that.
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/persistence/saved_data.h"
 #include "host/core/result.h"
@@ -41,10 +43,18 @@ class SaveFile {
   // Reads the record; see the top of this file for what happens to unreadable files.
   Loaded Load();
 
+  // What one write did, for the thread that logs.
+  struct WriteReport {
+    host::Status status;
+    std::vector<host::Error> warnings;  // each logged as "<code>: <message>"
+  };
+
   // Replaces the file with the record's text, refreshing the backup first when the text changed;
   // a text the file already holds is not written again.
   // "save.write_failed" (logged) when the file could not be written; the old file stays.
   host::Status Write(const SavedData& data);
+  // Write without logging: the warnings come back in the report.
+  WriteReport WriteQuietly(const SavedData& data);
 
   // Deletes the file and its backup (maintenance; files moved aside stay).
   host::Status Delete();
@@ -58,4 +68,6 @@ class SaveFile {
   std::optional<std::string> fileHolds_;    // the file's text as loaded or last written
   std::optional<std::string> backupHolds_;  // the backup's text as loaded or last written
   bool writeBlocked_ = false;               // an unreadable file could not be moved aside
+  // The file holds fileHolds_ but its folder sync failed: the next write repeats it even unchanged.
+  bool fileUnsynced_ = false;
 };

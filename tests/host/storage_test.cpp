@@ -148,6 +148,39 @@ TEST(AtomicFileTest, FailedWriteKeepsOldFileAndRemovesTemporary) {
   EXPECT_EQ(Read(file), newBytes);
 }
 
+std::vector<AtomicWriteStep> StepsOfLastWrite() {
+  const AtomicWriteSteps last = LastAtomicWriteStepsForTests();
+  return {last.steps, last.steps + last.count};
+}
+
+// The durable order: the bytes are synced before the rename makes them visible, and the folder is
+// synced after it. A step that fails stops the write there: before the rename the old file stays;
+// after it the new one is in place; never a temporary.
+TEST(AtomicFileTest, StepsRunInDurableOrderAndEachFailureStopsThere) {
+  using S = AtomicWriteStep;
+  const std::vector<S> order = {S::Create, S::Write, S::SyncFile, S::Close, S::Rename, S::SyncFolder};
+  TempFolder dir;
+  FaultReset reset;
+  const fs::path file = dir / "save.json";
+  Write(file, "old");
+  EXPECT_EQ(StepsOfLastWrite(), order);
+
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    SCOPED_TRACE(fmt::format("step {} fails", i));
+    Write(file, "old");
+    SetAtomicWriteFaultForTests({AtomicWriteFault::Stage::FailStep, 0, order[i]});
+    Status written = WriteFileAtomic(file, "new");
+    SetAtomicWriteFaultForTests({});
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(StepsOfLastWrite(), std::vector<S>(order.begin(), order.begin() + static_cast<long>(i) + 1));
+    const bool renamed = order[i] == S::SyncFolder;
+    EXPECT_EQ(written.error().code, renamed ? "storage.sync_failed" : "storage.write_failed");
+    EXPECT_NE(written.error().message.find(file.string()), std::string::npos) << written.error().message;
+    EXPECT_EQ(Read(file), renamed ? "new" : "old");
+    EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"save.json"});
+  }
+}
+
 TEST(AtomicFileTest, WriteWhereNoFileCanBeCreatedFailsCleanly) {
   TempFolder dir;
   Write(dir / "plain", "x");

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -20,6 +21,7 @@ namespace {
 
 std::mutex g_faultMutex;
 AtomicWriteFault g_fault;
+AtomicWriteSteps g_lastSteps;  // guarded by g_faultMutex
 
 AtomicWriteFault CurrentFault() {
   std::lock_guard lock(g_faultMutex);
@@ -29,8 +31,7 @@ AtomicWriteFault CurrentFault() {
 std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 Error WriteError(const std::filesystem::path& path, std::string_view step, int err) {
-  return Error{"storage.write_failed",
-               fmt::format("cannot write {} ({}): {}", path.string(), step, ErrnoText(err))};
+  return Error{"storage.write_failed", fmt::format("cannot write {} ({}): {}", path.string(), step, ErrnoText(err))};
 }
 
 // Closes on scope exit unless released; EINTR on close is not retried (the descriptor is gone).
@@ -91,6 +92,27 @@ int SyncFolder(const std::filesystem::path& folder) {
   return 0;
 }
 
+// The steps of one write, published for LastAtomicWriteStepsForTests when the write returns.
+class StepRecord {
+ public:
+  explicit StepRecord(const AtomicWriteFault& fault) : fault_(fault) {}
+  StepRecord(const StepRecord&) = delete;
+  StepRecord& operator=(const StepRecord&) = delete;
+  ~StepRecord() {
+    std::lock_guard lock(g_faultMutex);
+    g_lastSteps = steps_;
+  }
+  // Notes that `step` starts; true when the injected fault makes it fail.
+  bool Begin(AtomicWriteStep step) {
+    if (steps_.count < static_cast<int>(std::size(steps_.steps))) steps_.steps[steps_.count++] = step;
+    return fault_.stage == AtomicWriteFault::Stage::FailStep && fault_.step == step;
+  }
+
+ private:
+  const AtomicWriteFault& fault_;
+  AtomicWriteSteps steps_;
+};
+
 }  // namespace
 
 void SetAtomicWriteFaultForTests(AtomicWriteFault fault) {
@@ -98,10 +120,17 @@ void SetAtomicWriteFaultForTests(AtomicWriteFault fault) {
   g_fault = fault;
 }
 
+AtomicWriteSteps LastAtomicWriteStepsForTests() {
+  std::lock_guard lock(g_faultMutex);
+  return g_lastSteps;
+}
+
 Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
   const AtomicWriteFault fault = CurrentFault();
+  StepRecord record(fault);
   const std::filesystem::path tmp = TemporaryPathFor(path);
 
+  if (record.Begin(AtomicWriteStep::Create)) return WriteError(path, "create temporary", EIO);
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return WriteError(path, "create temporary", errno);
   FileDescriptor file(fd);
@@ -112,19 +141,28 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes
     return WriteError(path, step, err);
   };
 
+  if (record.Begin(AtomicWriteStep::Write)) return fail("write", EIO);
   if (fault.stage == AtomicWriteFault::Stage::AfterBytes) {
     const int err = WriteAll(file.get(), bytes.substr(0, fault.afterBytes));
     return fail("write", err != 0 ? err : EIO);
   }
   if (const int err = WriteAll(file.get(), bytes); err != 0) return fail("write", err);
+  if (record.Begin(AtomicWriteStep::SyncFile)) return fail("sync", EIO);
   if (::fsync(file.get()) != 0) return fail("sync", errno);
+  if (record.Begin(AtomicWriteStep::Close)) return fail("close", EIO);
   if (file.Close() != 0) return fail("close", errno);
-  if (fault.stage == AtomicWriteFault::Stage::BeforeRename) return fail("rename", EIO);
+  if (record.Begin(AtomicWriteStep::Rename) || fault.stage == AtomicWriteFault::Stage::BeforeRename) {
+    return fail("rename", EIO);
+  }
   if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename", errno);
 
   // The new contents are in place from here on; a failed folder sync means they may not survive
   // a power cut, which the caller should still hear about.
-  if (const int err = SyncFolder(FolderOf(path)); err != 0) return WriteError(path, "sync folder", err);
+  const int err = record.Begin(AtomicWriteStep::SyncFolder) ? EIO : SyncFolder(FolderOf(path));
+  if (err != 0) {
+    return Error{"storage.sync_failed",
+                 fmt::format("wrote {} but could not sync its folder: {}", path.string(), ErrnoText(err))};
+  }
   return Status::Ok();
 }
 
@@ -180,8 +218,7 @@ Status DeleteFile(const std::filesystem::path& path) {
   if (::unlink(path.c_str()) != 0) {
     const int err = errno;
     if (err == ENOENT) return Status::Ok();
-    return Status::Fail("storage.delete_failed",
-                        fmt::format("cannot delete {}: {}", path.string(), ErrnoText(err)));
+    return Status::Fail("storage.delete_failed", fmt::format("cannot delete {}: {}", path.string(), ErrnoText(err)));
   }
   return Status::Ok();
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "common/test_world.h"
 #include "game/flow/level.h"
 #include "host/content/type_registry.h"
@@ -38,15 +41,21 @@ class SaveFileSaver : public ::testing::Test {
     saver->defaultSavedFile = "data/default_save.json";
     saver->tutorialPathPrefab = tutorial_;
     go->SetActive(true);
+    saver_ = saver;
     return saver;
   }
 
   std::size_t TutorialsInScene() { return w_.world.FindObjectsOfType<TutorialMarker>().size(); }
-  std::string SaveText() const { return folders_.Read(folders_.saveFile()); }
+  // The file once the saver's writer has finished what it was handed.
+  std::string SaveText() const {
+    if (DataSaver* saver = saver_.Get()) saver->WaitForWrites();
+    return folders_.Read(folders_.saveFile());
+  }
 
   savetest::Folders folders_;
   host::test::TestWorld w_;
   host::GameObject* tutorial_ = nullptr;
+  host::Ref<DataSaver> saver_;  // the last MakeSaver made
 };
 
 TEST_F(SaveFileSaver, FirstRunUsesTheDefaultRecordAndSpawnsOneTutorial) {
@@ -183,8 +192,10 @@ TEST_F(SaveFileSaver, ClearDataRemovesTheFileAndItsBackup) {
   DataSaver* saver = MakeSaver();
   saver->SaveIncome(1);
   Level::OnZoneFinished.Raise();
+  saver->WaitForWrites();  // or record 2 may replace record 1 before it is written
   saver->SaveIncome(2);
   Level::OnZoneFinished.Raise();
+  saver->WaitForWrites();
   ASSERT_NE(folders_.Read(folders_.backupFile()), "<none>");
   EXPECT_TRUE(saver->CallByName("ClearData"));
   EXPECT_EQ(SaveText(), "<none>");
@@ -201,6 +212,44 @@ TEST_F(SaveFileSaver, DestroyedSaverNoLongerListensOrAnswersAsInstance) {
   Level::OnFinished.Raise();  // must not reach the destroyed component
   Level::OnZoneFinished.Raise();
   EXPECT_EQ(SaveText(), "<none>");
+}
+
+// The app may never come back from the background: pausing and quitting return with the newest
+// record on disk, read here without waiting for the writer.
+TEST_F(SaveFileSaver, PauseAndQuitReturnWithTheNewestRecordOnDisk) {
+  DataSaver* saver = MakeSaver();
+  w_.Frames(1);
+  for (int round = 0; round < 20; ++round) {
+    saver->SaveIncome(2 * round + 1);
+    Level::OnZoneFinished.Raise();  // a write in flight, maybe
+    saver->SaveIncome(2 * round + 2);
+    w_.world.SetPaused(true);
+    ASSERT_EQ(folders_.Read(folders_.saveFile()).find(R"({"income":)" + std::to_string(2 * round + 2) + ","), 0U)
+        << "round " << round;
+    w_.world.SetPaused(false);
+  }
+  saver->SaveIncome(1000);
+  w_.world.Quit();
+  EXPECT_EQ(folders_.Read(folders_.saveFile()).find(R"({"income":1000,)"), 0U);
+}
+
+TEST_F(SaveFileSaver, WriterFailuresReachTheLogInALaterFrame) {
+  DataSaver* saver = MakeSaver();
+  w_.Frames(1);
+  host::test::LogCapture log;
+  host::SetAtomicWriteFaultForTests({host::AtomicWriteFault::Stage::AfterBytes, 3});
+  saver->SaveIncome(5);
+  Level::OnZoneFinished.Raise();
+  // The write takes its time on the writer's thread; frames go on meanwhile.
+  for (int frame = 0; frame < 2000 && log.Count(host::LogLevel::Warning, "save.write_failed") == 0; ++frame) {
+    w_.Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  host::SetAtomicWriteFaultForTests({});
+  EXPECT_EQ(log.Count(host::LogLevel::Warning, "save.write_failed"), 1U);
+  EXPECT_EQ(folders_.Read(folders_.saveFile()), "<none>");
+  Level::OnZoneFinished.Raise();  // the next moment retries
+  EXPECT_EQ(SaveText().find(R"({"income":5,)"), 0U);
 }
 
 }  // namespace

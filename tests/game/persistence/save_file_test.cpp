@@ -1,6 +1,7 @@
 // The save record on disk: atomic writes, the backup, unreadable files kept aside.
 #include "game/persistence/save_file.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "common/test_world.h"
@@ -105,6 +106,33 @@ TEST(SaveFileStore, FailedWriteKeepsTheOldFileAndSaysSo) {
   ASSERT_TRUE(file.Write(WithIncome(2)));
   EXPECT_EQ(f.Read(f.saveFile()), Record(2));
   EXPECT_EQ(f.Read(f.backupFile()), Record(1));
+}
+
+// A folder sync that fails after the rename leaves the new text in place but maybe not durable:
+// the same record is written again at the next moment (the backup keeps the record before), and a
+// record that went back to the older text replaces the file's.
+TEST(SaveFileStore, RecordWhoseFolderSyncFailedIsWrittenAgain) {
+  for (const int next : {2, 1}) {
+    SCOPED_TRACE(fmt::format("next record {}", next));
+    savetest::Folders f("unsynced");
+    SaveFile file(f.saveFile());
+    (void)file.Load();
+    ASSERT_TRUE(file.Write(WithIncome(1)));
+    host::test::LogCapture log;
+    host::SetAtomicWriteFaultForTests({host::AtomicWriteFault::Stage::FailStep, 0, host::AtomicWriteStep::SyncFolder});
+    EXPECT_FALSE(file.Write(WithIncome(2)));
+    EXPECT_EQ(log.Count(host::LogLevel::Warning, "save.write_failed"), 1U);
+    EXPECT_EQ(f.Read(f.saveFile()), Record(2));
+    // A write that stops at once marks the step record, so the one below shows whether it wrote.
+    host::SetAtomicWriteFaultForTests({host::AtomicWriteFault::Stage::FailStep, 0, host::AtomicWriteStep::Create});
+    (void)host::WriteFileAtomic(f.data() / "other", "x");
+    host::SetAtomicWriteFaultForTests({});
+
+    ASSERT_TRUE(file.Write(WithIncome(next)));
+    EXPECT_EQ(host::LastAtomicWriteStepsForTests().count, 6);
+    EXPECT_EQ(f.Read(f.saveFile()), Record(next));
+    EXPECT_EQ(f.Read(f.backupFile()), Record(next == 2 ? 1 : 2));
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/persistence/save_file.h"
+#include "game/persistence/save_writer.h"
 #include "host/core/log.h"
 #include "save_test_support.h"
 
@@ -136,6 +137,105 @@ TEST(SaveFileKill, EveryKillLeavesTheLastOrOneBeforeLastRecord) {
       "last reported one %d times, %zu temporaries left by killed writes\n",
       rounds, writes, newest, previous,
       f.Named("SavedData.json.tmp").size() + f.Named("SavedData.json.bak.tmp").size());
+}
+
+// The same through the writer thread, as the game saves. The child hands records n = 1, 2, ... to
+// the writer as fast as it can and reports after each hand-over the newest one submitted and the
+// newest one the writer has on disk. After a kill the file must hold the one on disk at the last
+// report or a newer one the writer took since (never a record replaced before it was written
+// and nothing older); the backup an older whole record.
+struct WriterReport {
+  std::int32_t submitted;
+  std::int32_t written;
+};
+
+[[noreturn]] void SubmitForever(const std::filesystem::path& file, int reportFd) {
+  host::Log::SetStderrLevel(host::LogLevel::Error);
+  SaveFile save(file);
+  SaveFile::Loaded loaded = save.Load();
+  SavedData d = loaded.data ? *loaded.data : SavedData{};
+  const std::int32_t base = d.Income();
+  SaveWriter writer(std::move(save));
+  for (std::int32_t n = base + 1;; ++n) {
+    Fill(d, n);
+    const std::uint64_t sequence = writer.Submit(d);
+    const WriterReport report{base + static_cast<std::int32_t>(sequence),
+                              base + static_cast<std::int32_t>(writer.writtenSequence())};
+    if (::write(reportFd, &report, sizeof report) != static_cast<ssize_t>(sizeof report)) _exit(4);
+    ::usleep(static_cast<useconds_t>(n % 5) * 100);
+  }
+}
+
+TEST(SaveFileKill, EveryKillOfTheWriterLeavesTheRecordOnDiskOrTheOneInFlight) {
+  savetest::Folders f("kill-writer");
+  const int rounds = EnvInt("SAVE_KILL_ROUNDS", 40);
+  const int maxDelayUs = EnvInt("SAVE_KILL_MAX_DELAY_US", 6000);
+  const unsigned seed = std::random_device{}();
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> delay(0, maxDelayUs);
+  SCOPED_TRACE("seed " + std::to_string(seed));
+
+  std::int32_t onDisk = 0;
+  int inFlight = 0;
+  int written = 0;
+  for (int round = 0; round < rounds; ++round) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      SubmitForever(f.saveFile(), fds[1]);
+    }
+    ::close(fds[1]);
+    ::usleep(static_cast<useconds_t>(delay(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped on its own, status " << status;
+    WriterReport last{onDisk, onDisk};
+    WriterReport r{};
+    for (;;) {
+      const ssize_t got = ::read(fds[0], &r, sizeof r);
+      if (got == static_cast<ssize_t>(sizeof r)) {
+        last = r;
+      } else if (got < 0 && errno == EINTR) {
+        continue;
+      } else {
+        break;
+      }
+    }
+    ::close(fds[0]);
+
+    SaveFile check(f.saveFile());
+    SaveFile::Loaded loaded = check.Load();
+    if (loaded.source == SaveFile::Source::None) {
+      ASSERT_TRUE(loaded.firstRun) << "round " << round;
+      ASSERT_EQ(last.written, 0) << "round " << round << ": a written record is gone";
+      continue;
+    }
+    ASSERT_EQ(loaded.source, SaveFile::Source::File) << "round " << round;
+    const std::int32_t got = loaded.data->Income();
+    // One more record than reported may have been handed over before the kill.
+    ASSERT_TRUE(got >= last.written && got <= last.submitted + 1)
+        << "round " << round << ": file holds " << got << ", written " << last.written << ", submitted "
+        << last.submitted;
+    ASSERT_TRUE(Consistent(*loaded.data));
+    (got == last.written ? written : inFlight)++;
+    if (auto backup = host::ReadWholeFile(f.backupFile())) {
+      auto b = SavedData::Parse(backup.value());
+      ASSERT_TRUE(b) << "round " << round << ": backup " << b.error().message;
+      ASSERT_TRUE(Consistent(b.value()));
+      ASSERT_LE(b.value().Income(), got) << "round " << round;
+    }
+    onDisk = got;
+  }
+  EXPECT_TRUE(f.Named("SavedData.json.corrupt").empty());
+  EXPECT_TRUE(f.Named("SavedData.json.bak.corrupt").empty());
+  std::printf(
+      "writer kill test: %d kills, file held the record reported written %d times and a newer one in flight "
+      "%d times\n",
+      rounds, written, inFlight);
 }
 
 }  // namespace

@@ -352,6 +352,7 @@ TEST_F(Zone, StampsAfterASaveReachTheFileOnlyAtTheNextSaveMoment) {
   zone->Enable();
   saver->enableSave = true;
   const auto fileText = [this] {
+    saver->WaitForWrites();
     std::ifstream in(saver->savedFilePath(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };

@@ -15,8 +15,10 @@
 namespace host {
 
 // Replaces `path` with `bytes` durably: temporary file in the same folder, write, fsync, rename
-// over the target, fsync the folder. On failure the old file is untouched and no temporary is
-// left ("storage.write_failed"). Does not create missing folders.
+// over the target, fsync the folder. On failure before the rename the old file is untouched and no
+// temporary is left ("storage.write_failed"). When only the folder's fsync fails, the new contents
+// are in place but may not survive a power cut ("storage.sync_failed"). Does not create missing
+// folders.
 Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
 // The whole file as bytes. "storage.not_found" when it does not exist, "storage.read_failed" when
@@ -38,6 +40,16 @@ Status EnsureFolder(const std::filesystem::path& path);
 // was killed mid-write; those of live processes are kept. Returns how many were removed.
 int RemoveStaleTemporaries(const std::filesystem::path& path);
 
+// The steps of one WriteFileAtomic call, in the order it takes them.
+enum class AtomicWriteStep {
+  Create,      // the temporary file beside the target
+  Write,       // the bytes into the temporary
+  SyncFile,    // fsync of the temporary
+  Close,       // close of the temporary (where a deferred I/O error can show)
+  Rename,      // the temporary over the target
+  SyncFolder,  // fsync of the folder, which makes the rename durable
+};
+
 // Test seam: makes WriteFileAtomic fail on purpose at a chosen stage, cleaning up exactly as a real
 // failure would. The fault stays in force until it is set back to Stage::None.
 struct AtomicWriteFault {
@@ -45,10 +57,20 @@ struct AtomicWriteFault {
     None,
     AfterBytes,    // `afterBytes` bytes reach the temporary file, then the next write fails
     BeforeRename,  // everything is written and synced, then the rename fails
+    FailStep,      // `step` fails when its turn comes, as if the system call had returned EIO
   };
   Stage stage = Stage::None;
   std::size_t afterBytes = 0;
+  AtomicWriteStep step = AtomicWriteStep::Create;
 };
 void SetAtomicWriteFaultForTests(AtomicWriteFault fault);
+
+// Test seam: the steps the process's last WriteFileAtomic call started, in order, the failed one
+// last. At most 8 steps are kept.
+struct AtomicWriteSteps {
+  AtomicWriteStep steps[8] = {};
+  int count = 0;
+};
+AtomicWriteSteps LastAtomicWriteStepsForTests();
 
 }  // namespace host

@@ -1,0 +1,94 @@
+#include "game/persistence/save_writer.h"
+
+#include <utility>
+
+#include "host/core/log.h"
+
+SaveWriter::SaveWriter(SaveFile file) : file_(std::move(file)) {}
+
+SaveWriter::~SaveWriter() {
+  if (thread_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();  // the thread writes what still waits before it ends
+  }
+  Poll();
+}
+
+std::uint64_t SaveWriter::Submit(const SavedData& data) {
+  Poll();
+  // The copy is made before taking the lock, so the writer never waits on it; the snapshot it
+  // replaces is freed after the lock is released.
+  std::optional<SavedData> snapshot(data);
+  const std::uint64_t sequence = ++submitted_;
+  {
+    std::lock_guard lock(mutex_);
+    waiting_.swap(snapshot);
+    waitingSequence_ = sequence;
+  }
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  wake_.notify_one();
+  return sequence;
+}
+
+host::Status SaveWriter::Flush() {
+  host::Status status;
+  {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !waiting_ && !inFlight_; });
+    status = lastStatus_;
+  }
+  Poll();
+  return status;
+}
+
+void SaveWriter::Poll() {
+  if (!hasReports_.load(std::memory_order_acquire)) return;
+  std::vector<host::Error> lines;
+  {
+    std::lock_guard lock(mutex_);
+    lines.swap(reports_);
+    hasReports_.store(false, std::memory_order_release);
+  }
+  for (const host::Error& e : lines) host::Log::Warning("{}: {}", e.code, e.message);
+}
+
+host::Status SaveWriter::Delete() {
+  host::Status status;
+  {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !waiting_ && !inFlight_; });
+    // Idle and holding the lock: the writer cannot start on the file meanwhile.
+    status = file_.Delete();
+  }
+  Poll();
+  return status;
+}
+
+void SaveWriter::Run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return waiting_.has_value() || stop_; });
+    if (!waiting_) return;  // stopping with nothing left to write
+    SavedData snapshot = std::move(*waiting_);
+    waiting_.reset();
+    const std::uint64_t sequence = waitingSequence_;
+    inFlight_ = true;
+    lock.unlock();
+
+    SaveFile::WriteReport report = file_.WriteQuietly(snapshot);
+    if (report.status) written_.store(sequence, std::memory_order_release);
+
+    lock.lock();
+    inFlight_ = false;
+    lastStatus_ = std::move(report.status);
+    if (!report.warnings.empty()) {
+      for (host::Error& e : report.warnings) reports_.push_back(std::move(e));
+      hasReports_.store(true, std::memory_order_release);
+    }
+    if (!waiting_) idle_.notify_all();
+  }
+}

@@ -28,6 +28,7 @@
 #include "game/flow/level_asset.h"
 #include "game/flow/level_controller.h"
 #include "game/flow/level_storage.h"
+#include "game/flow/prefab_based_level_asset.h"
 #include "game/flow/state_game_controller.h"
 #include "game/game_types.h"
 #include "host/anim/anim_types.h"
@@ -235,6 +236,7 @@ void BM_LevelSwitch(benchmark::State& state) {
         const auto t0 = Clock::now();
         w.world.Step(kFrameSeconds);
         maxMs = std::max(maxMs, Ms(Clock::now() - t0));
+        if (getenv("BENCH_FRAMES")) fprintf(stderr, "frame %d: %.1f ms\n", frames, Ms(Clock::now() - t0));
         ++frames;
       }
       // The old level's destruction ends at the end of a frame: count the frames until it is gone.
@@ -242,6 +244,7 @@ void BM_LevelSwitch(benchmark::State& state) {
         const auto t0 = Clock::now();
         w.world.Step(kFrameSeconds);
         maxMs = std::max(maxMs, Ms(Clock::now() - t0));
+        if (getenv("BENCH_FRAMES")) fprintf(stderr, "after %d: %.1f ms\n", k, Ms(Clock::now() - t0));
       }
     };
     double maxMs = 0.0;
@@ -264,6 +267,31 @@ void BM_LevelSwitch(benchmark::State& state) {
 
 BENCHMARK(BM_LevelLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LevelClone)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_LevelCloneParts(benchmark::State& state) {
+  const int cells = static_cast<int>(state.range(0));
+  BenchWorld w;
+  auto asset = w.loader->Load<PrefabBasedLevelAsset>(BenchContent::Get().Level(cells, 0));
+  double build = 0, promote = 0, destroy = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    host::GameObject* copy = w.world.CloneHierarchy(asset.value()->levelPrefab->gameObject(), nullptr, true);
+    const auto t1 = Clock::now();
+    w.world.PromoteToScene(copy, nullptr);
+    const auto t2 = Clock::now();
+    w.world.Destroy(copy);
+    w.world.Step(kFrameSeconds);
+    const auto t3 = Clock::now();
+    build += Ms(t1 - t0);
+    promote += Ms(t2 - t1);
+    destroy += Ms(t3 - t2);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["build_ms"] = build / n;
+  state.counters["promote_ms"] = promote / n;
+  state.counters["destroy_ms"] = destroy / n;
+}
+BENCHMARK(BM_LevelCloneParts)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_LevelSwitch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

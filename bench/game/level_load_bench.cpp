@@ -6,6 +6,7 @@
 //                      then the level is cloned into the scene as PrefabBasedLevelAsset does;
 //                      `parse_ms` and `clone_ms` split the two
 //   BM_LevelClone/N    the clone alone, from a prefab kept loaded (every later switch)
+//   BM_LevelCloneParts the clone of 10,000 cells split into building, promotion and destruction
 //   BM_LevelSwitch/N   the game's own switch (StateGameController between two such levels), one
 //                      frame after another: `max_frame_ms` is the longest frame of a switch,
 //                      `frames` how many frames it spans
@@ -236,15 +237,14 @@ void BM_LevelSwitch(benchmark::State& state) {
         const auto t0 = Clock::now();
         w.world.Step(kFrameSeconds);
         maxMs = std::max(maxMs, Ms(Clock::now() - t0));
-        if (getenv("BENCH_FRAMES")) fprintf(stderr, "frame %d: %.1f ms\n", frames, Ms(Clock::now() - t0));
         ++frames;
       }
-      // The old level's destruction ends at the end of a frame: count the frames until it is gone.
+      // Requested between frames, the old level's destruction and the new one's clone share the
+      // first frame (the worst case); two more frames run the new level's first steps.
       for (int k = 0; k < 2; ++k) {
         const auto t0 = Clock::now();
         w.world.Step(kFrameSeconds);
         maxMs = std::max(maxMs, Ms(Clock::now() - t0));
-        if (getenv("BENCH_FRAMES")) fprintf(stderr, "after %d: %.1f ms\n", k, Ms(Clock::now() - t0));
       }
     };
     double maxMs = 0.0;
@@ -267,11 +267,15 @@ void BM_LevelSwitch(benchmark::State& state) {
 
 BENCHMARK(BM_LevelLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LevelClone)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The clone's three parts apart: the copy built as a template, its promotion into the scene (the
+// creation steps of every component) and its destruction at the end of a frame.
 void BM_LevelCloneParts(benchmark::State& state) {
   const int cells = static_cast<int>(state.range(0));
   BenchWorld w;
   auto asset = w.loader->Load<PrefabBasedLevelAsset>(BenchContent::Get().Level(cells, 0));
-  double build = 0, promote = 0, destroy = 0;
+  double build = 0.0;
+  double promote = 0.0;
+  double destroy = 0.0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     host::GameObject* copy = w.world.CloneHierarchy(asset.value()->levelPrefab->gameObject(), nullptr, true);

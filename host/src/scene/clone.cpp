@@ -1,4 +1,5 @@
 // Cloning of templates and live objects.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -28,7 +29,10 @@ GameObject* World::CloneHierarchy(const GameObject& original, Transform* parent,
     for (const Transform* child : src.transform().children()) self(self, child->gameObject());
   };
   count(count, original);
-  objects_.reserve(objects_.size() + objectCount);
+  // Geometric growth kept: a load clones many small prefabs one after another.
+  if (const std::size_t need = objects_.size() + objectCount; need > objects_.capacity()) {
+    objects_.reserve(std::max(need, 2 * objects_.capacity()));
+  }
   std::vector<ComponentPair> pairs;
   pairs.reserve(componentCount);
   // Build the whole copy as a template first: no step runs until every field is in place.

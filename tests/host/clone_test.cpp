@@ -40,6 +40,20 @@ class Link : public Component {
   }
 };
 
+// Clones `source` once from its creation step (a spawner that copies the template it came from).
+// Static, not a field: a field pointing at the template would be remapped to the copy.
+class Recloner : public Component {
+ public:
+  static inline GameObject* source = nullptr;
+  static inline GameObject* made = nullptr;
+  void Awake() override {
+    if (GameObject* s = source; s != nullptr) {
+      source = nullptr;  // the copy's own Recloner does not clone again
+      made = world().Instantiate(*s);
+    }
+  }
+};
+
 // Prefab [Link, LateRecording] { Body [Link, EarlyRecording] at (1, 0, 0) { Hidden (inactive)
 // [RecordingComponent] } }, with links into the hierarchy and out of it.
 class CloneTest : public ::testing::Test {
@@ -105,6 +119,28 @@ TEST_F(CloneTest, ReferencesInsideTheCopyAreRemappedAndOthersKept) {
   EXPECT_TRUE(prefab->isTemplate());
   EXPECT_FALSE(clone->isTemplate());
   EXPECT_TRUE(Near(cloneBody->transform().localPosition(), {1, 0, 0}));
+}
+
+// A creation step that clones the same template again, inside the first clone: each copy's
+// references point into that copy, and the component asked for is the first copy's.
+TEST_F(CloneTest, ACloneMadeInsideACreationStepKeepsBothCopiesApart) {
+  prefab->AddComponent<Recloner>();
+  Recloner::source = prefab;
+  Recloner::made = nullptr;
+  Link* first = w.world.Instantiate(*rootLink);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(Recloner::made, nullptr);
+  GameObject* second = Recloner::made;
+  Recloner::made = nullptr;
+  ASSERT_NE(&first->gameObject(), second);
+  EXPECT_FALSE(first->gameObject().isTemplate());
+  for (GameObject* copy : {&first->gameObject(), second}) {
+    auto* root = copy->GetComponent<Link>();
+    auto* bodyCopy = copy->transform().GetChild(0)->gameObject().GetComponent<Link>();
+    EXPECT_EQ(root->peer.Get(), bodyCopy) << copy->name();
+    EXPECT_EQ(bodyCopy->peer.Get(), root) << copy->name();
+    EXPECT_EQ(root->peers, (std::vector<Ref<Link>>{bodyCopy, root, outside}));
+  }
 }
 
 TEST_F(CloneTest, CreationStepsRunInsideTheCallWithFieldsInPlace) {

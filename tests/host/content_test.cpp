@@ -379,6 +379,42 @@ INSTANTIATE_TEST_SUITE_P(
                      "required"}),
     [](const ::testing::TestParamInfo<RequiredCase>& i) { return std::string(i.param.name); });
 
+// A file that would make more objects than the bound fails before it makes them, naming the file
+// and the object where it went over; the same file one instance smaller loads.
+TEST_F(ContentTest, AFileMakingTooManyObjectsFailsBeforeMakingThem) {
+  // p/fan.json: 1 + 100 objects; p/block.json: 1 + 100 fans = 10,101 objects.
+  std::string fan = R"({"prefab": {"name": "Fan", "children": [)";
+  for (int i = 0; i < 100; ++i) fan += fmt::format(R"({}{{"name": "L{}"}})", i > 0 ? ", " : "", i);
+  Write("p/fan.json", fan + "]}}");
+  std::string block = R"({"prefab": {"name": "Block", "children": [)";
+  for (int i = 0; i < 100; ++i) block += fmt::format(R"({}{{"instance": "p/fan.json"}})", i > 0 ? ", " : "");
+  Write("p/block.json", block + "]}}");
+  constexpr std::size_t kBlock = 10101;
+  const auto zone = [](std::size_t blocks) {
+    std::string text = R"({"objects": [{"name": "Zone", "children": [)";
+    for (std::size_t i = 0; i < blocks; ++i) {
+      text += fmt::format(R"({}{{"instance": "p/block.json", "name": "B{}"}})", i > 0 ? ", " : "", i);
+    }
+    return text + "]}]}";
+  };
+  const std::size_t fits = (host::ContentLoader::kMaxObjectsPerFile - 1) / kBlock;
+  Write("fits.json", zone(fits));
+  Write("over.json", zone(fits + 1));
+  host::FolderContentSource folder(root_);
+  host::ContentLoader loader(world_, folder);
+  const std::size_t before = world_.objectCount();
+  auto over = loader.LoadScene("over.json");
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error().code, "content.invalid");
+  EXPECT_EQ(over.error().message, fmt::format("over.json: object 'Zone/B{}': the file makes more than 200000 objects",
+                                              fits));
+  EXPECT_TRUE(world_.rootObjects().empty());
+  EXPECT_EQ(world_.objectCount(), before + 101 + kBlock) << "only the cached prefabs stay";
+  auto ok = loader.LoadScene("fits.json");
+  ASSERT_TRUE(ok) << ok.error().message;
+  EXPECT_EQ(world_.objectCount(), before + 101 + kBlock + 1 + fits * kBlock);
+}
+
 TEST_F(ContentTest, RequiredFieldsAreCheckedInContentOnlyNotInCodeOrClones) {
   Write("p/needy.json",
         R"({"prefab": {"name": "Needy", "components": [{"type": "Needy", "target": {"object": "Needy"}, "count": 2}]}})");

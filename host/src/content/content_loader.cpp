@@ -141,12 +141,16 @@ class FileReader final : public ReadContext {
       if (!j["instance"].is_string()) return Fail(parentPath, "instance", "expected a prefab path");
       auto prefab = loader_.LoadPrefab(j["instance"].get<std::string>());
       if (!prefab) return Fail(parentPath, "instance", prefab.error().message);
+      if (!CountObjects(CountSubtree(*prefab.value()), Join(parentPath, name.empty() ? prefab.value()->name() : name))) {
+        return false;
+      }
       go = loader_.world_.CloneHierarchy(*prefab.value(), parent, true);
       if (!name.empty()) go->SetName(name);
       path = Join(parentPath, go->name());
       isInstance = true;
     } else {
       if (name.empty()) return Fail(Join(parentPath, "?"), "name", "every object needs a name");
+      if (!CountObjects(1, Join(parentPath, name))) return false;
       go = parent != nullptr ? loader_.world_.CreateObject(name, parent) : loader_.world_.CreateTemplate(name);
       path = Join(parentPath, name);
     }
@@ -350,6 +354,26 @@ class FileReader final : public ReadContext {
 
   static std::string Join(const std::string& a, const std::string& b) { return a.empty() ? b : a + "/" + b; }
 
+  // Adds `n` objects to those this file makes; more than kMaxObjectsPerFile fails the file before
+  // they are made.
+  bool CountObjects(std::size_t n, const std::string& path) {
+    made_ += n;
+    if (made_ <= ContentLoader::kMaxObjectsPerFile) return true;
+    return Fail(path, "", fmt::format("the file makes more than {} objects", ContentLoader::kMaxObjectsPerFile));
+  }
+
+  static std::size_t CountSubtree(const GameObject& root) {
+    std::size_t n = 0;
+    std::vector<const Transform*> stack{&root.transform()};
+    while (!stack.empty()) {
+      const Transform* t = stack.back();
+      stack.pop_back();
+      ++n;
+      for (const Transform* c : t->children()) stack.push_back(c);
+    }
+    return n;
+  }
+
   static GameObject* FindIn(const std::vector<GameObject*>& roots, const std::string& path) {
     const auto slash = path.find('/');
     const std::string first = path.substr(0, slash);
@@ -373,6 +397,7 @@ class FileReader final : public ReadContext {
   std::vector<Ref<GameObject>> staged_;
   std::vector<GameObject*> roots_;
   std::vector<PendingFields> pendingFields_;
+  std::size_t made_ = 0;  // objects this file has made, its prefab instances' included
   Failure failure_;
 };
 

@@ -1,4 +1,5 @@
 // Cloning of templates and live objects.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -17,9 +18,23 @@ struct ComponentPair {
 }  // namespace
 
 GameObject* World::CloneHierarchy(const GameObject& original, Transform* parent, bool asTemplate,
-                                  RemapTable* remapOut) {
-  RemapTable remap;
+                                  const Component* find, Ref<Component>* found) {
+  const RemapTable remap;
+  // Sizes first, so the world's object list and the field pass grow once, not per object.
+  std::size_t objectCount = 0;
+  std::size_t componentCount = 0;
+  auto count = [&](auto& self, const GameObject& src) -> void {
+    ++objectCount;
+    componentCount += src.components().size();
+    for (const Transform* child : src.transform().children()) self(self, child->gameObject());
+  };
+  count(count, original);
+  // Geometric growth kept: a load clones many small prefabs one after another.
+  if (const std::size_t need = objects_.size() + objectCount; need > objects_.capacity()) {
+    objects_.reserve(std::max(need, 2 * objects_.capacity()));
+  }
   std::vector<ComponentPair> pairs;
+  pairs.reserve(componentCount);
   // Build the whole copy as a template first: no step runs until every field is in place.
   auto copyObject = [&](auto& self, const GameObject& src, Transform* into) -> GameObject* {
     GameObject* dst = into != nullptr ? CreateObject(src.name(), into) : CreateTemplate(src.name());
@@ -29,16 +44,18 @@ GameObject* World::CloneHierarchy(const GameObject& original, Transform* parent,
     const Transform& st = src.transform();
     dst->transform_.SetLocalPositionAndRotation(st.localPosition(), st.localRotation());
     dst->transform_.SetLocalScale(st.localScale());
-    remap[&src] = dst;
-    remap[&src.transform()] = &dst->transform_;
+    remap.Add(src, *dst);
+    remap.Add(src.transform(), dst->transform_);
+    dst->components_.reserve(src.components().size());
     for (const auto& c : src.components()) {
       if (c->isPendingDestroy()) continue;
       Component* copy = dst->AddComponent(c->type());
       if (copy == nullptr) continue;
       copy->enabled_ = c->enabled_;
-      remap[c.get()] = copy;
+      remap.Add(*c, *copy);
       pairs.push_back({c.get(), copy});
     }
+    dst->transform_.children_.reserve(st.children().size());
     for (const Transform* child : st.children()) self(self, child->gameObject(), &dst->transform_);
     return dst;
   };
@@ -49,12 +66,13 @@ GameObject* World::CloneHierarchy(const GameObject& original, Transform* parent,
     root->transform_.SetLocalScale(original.transform().lossyScale());
   }
   for (const ComponentPair& p : pairs) p.source->type().CopyFields(*p.copy, *p.source, remap);
+  // Looked up before the creation steps: one of them may clone these sources again.
+  if (found != nullptr) found->Reset(static_cast<Component*>(remap.Find(find)));
   if (!asTemplate) {
     PromoteToScene(root, parent);
   } else if (parent != nullptr) {
     root->transform_.LinkParent(parent);
   }
-  if (remapOut != nullptr) *remapOut = std::move(remap);
   return root;
 }
 
@@ -98,10 +116,10 @@ GameObject* World::Instantiate(const GameObject& original, const Vector3& positi
 }
 
 Component* World::CloneComponentOwner(const Component& original, Transform* parent) {
-  RemapTable remap;
-  CloneHierarchy(original.gameObject(), parent, parent != nullptr && parent->gameObject().isTemplate(), &remap);
-  auto it = remap.find(&original);
-  return it == remap.end() ? nullptr : static_cast<Component*>(it->second);
+  Ref<Component> copy;
+  CloneHierarchy(original.gameObject(), parent, parent != nullptr && parent->gameObject().isTemplate(), &original,
+                 &copy);
+  return copy.Get();
 }
 
 }  // namespace host

@@ -8,16 +8,38 @@
 namespace host {
 namespace {
 
+// Execution order, then creation order; references to destroyed components last, in list order.
+// Sorts plain keys and moves each reference once: a list holds every component of a level.
 template <class V>
 void SortByExecutionOrder(V& list) {
-  std::stable_sort(list.begin(), list.end(), [](const Ref<Component>& ra, const Ref<Component>& rb) {
-    const Component* a = ra.Get();
-    const Component* b = rb.Get();
-    if (a == nullptr || b == nullptr) return a != nullptr && b == nullptr;
-    const int ao = a->type().executionOrder();
-    const int bo = b->type().executionOrder();
-    return ao != bo ? ao < bo : a->seq() < b->seq();
+  struct Key {
+    bool dead;
+    int order;
+    std::uint64_t seq;
+    std::size_t index;
+  };
+  std::vector<Key> keys;
+  keys.reserve(list.size());
+  bool sorted = true;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Component* c = list[i].Get();
+    keys.push_back(c == nullptr ? Key{true, 0, 0, i} : Key{false, c->type().executionOrder(), c->seq(), i});
+    if (i > 0) {
+      const Key& a = keys[i - 1];
+      const Key& b = keys[i];
+      sorted = sorted && (a.dead ? b.dead : (b.dead || a.order < b.order || (a.order == b.order && a.seq < b.seq)));
+    }
+  }
+  if (sorted) return;
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.dead != b.dead) return b.dead;
+    if (a.dead) return a.index < b.index;
+    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
   });
+  V out;
+  out.reserve(list.size());
+  for (const Key& k : keys) out.push_back(std::move(list[k.index]));
+  list.swap(out);
 }
 
 // Subtree of `root` in pre-order (parents before children).

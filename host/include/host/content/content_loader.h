@@ -46,6 +46,9 @@ class ContentLoader {
   // costs stack in the reader and in the hierarchy's walks.
   static constexpr int kMaxObjectDepth = 64;
   static constexpr int kMaxFileNesting = 32;
+  // Objects one file may make, its prefab instances' objects included (a level of 10,000 cells
+  // makes about 70,000): more fails the file before they are made.
+  static constexpr std::size_t kMaxObjectsPerFile = 200000;
 
   // Creates the scene's objects in the world and runs their creation steps (execution order,
   // then file order). Returns the new root objects.

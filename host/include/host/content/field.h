@@ -36,8 +36,6 @@
 
 namespace host {
 
-// Source object → its clone, for every object, transform and component of a cloned hierarchy.
-using RemapTable = std::unordered_map<const Object*, Object*>;
 
 // What a reference field points at.
 enum class RefKind { GameObject, Transform, Component };
@@ -219,10 +217,8 @@ struct FieldTraits<Ref<T>> {
     return v ? nlohmann::json("<reference>") : nlohmann::json(nullptr);
   }
   static void Copy(Ref<T>& d, const Ref<T>& s, const RemapTable& remap) {
-    Object* o = s.GetObject();
-    auto it = o != nullptr ? remap.find(o) : remap.end();
-    if (it != remap.end()) {
-      d.Reset(dynamic_cast<T*>(it->second));
+    if (Object* copy = remap.Find(s.GetObject())) {
+      d.Reset(dynamic_cast<T*>(copy));
     } else {
       d = s;
     }

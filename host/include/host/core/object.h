@@ -3,12 +3,15 @@
 // objects, transforms, components, assets). Ref<T> is the weak reference to one: it reads as
 // none (nullptr) once the object is gone, never as a dangling pointer; -> and * on none assert.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 
 #include "host/core/assert.h"
 
 namespace host {
+
+class RemapTable;
 
 class Object {
  public:
@@ -21,7 +24,36 @@ class Object {
   const std::shared_ptr<char>& LifeToken() const { return life_; }
 
  private:
+  friend class RemapTable;
   std::shared_ptr<char> life_;
+  // The copy the clone with stamp `cloneStamp_` made of this object (see RemapTable).
+  mutable Object* cloneCopy_ = nullptr;
+  mutable std::uint64_t cloneStamp_ = 0;
+};
+
+// Source object -> its copy, for every object, transform and component of one cloned hierarchy.
+// The copy is kept in the source itself under the table's stamp, so recording and finding cost no
+// allocation and no hashing however large the hierarchy. A table is valid until the next table is
+// made for the same sources: use it within one clone, before any creation step runs.
+class RemapTable {
+ public:
+  RemapTable() : stamp_(NextStamp()) {}
+
+  void Add(const Object& source, Object& copy) const {
+    source.cloneCopy_ = &copy;
+    source.cloneStamp_ = stamp_;
+  }
+  // The copy of `source` made under this table, or nullptr (not part of the cloned hierarchy).
+  Object* Find(const Object* source) const {
+    return source != nullptr && source->cloneStamp_ == stamp_ ? source->cloneCopy_ : nullptr;
+  }
+
+ private:
+  static std::uint64_t NextStamp() {
+    static std::uint64_t last = 0;  // worlds step on one thread (World or process: the world)
+    return ++last;
+  }
+  std::uint64_t stamp_;
 };
 
 // Weak reference to an Object, or to an interface implemented by one.

@@ -173,9 +173,10 @@ class World {
   // Content loading support: turns a staged template hierarchy into live scene objects (the
   // caller holds a Batch). `root` must be a template root.
   void PromoteToScene(GameObject* root, Transform* parent = nullptr);
-  // Clones without running creation steps; the copy stays a template when `asTemplate`.
+  // Clones without running creation steps; the copy stays a template when `asTemplate`. With
+  // `find` (a component inside `original`), `found` is set to its copy.
   GameObject* CloneHierarchy(const GameObject& original, Transform* parent, bool asTemplate,
-                             RemapTable* remapOut = nullptr);
+                             const Component* find = nullptr, Ref<Component>* found = nullptr);
 
  private:
   friend class GameObject;

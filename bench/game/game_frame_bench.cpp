@@ -13,15 +13,20 @@
 //                             (`baseline_ms`); `ratio` = bot / game
 //
 //   game_frame_bench --benchmark_counters_tabular=true
+//   GAME_FRAME_BENCH_TRACE=1 game_frame_bench --benchmark_filter=Alloc 2>trace.txt
+//                             also writes the call stack of every measured allocation to stderr
+//                             (raw addresses: resolve them with addr2line -e game_frame_bench)
 //
 // The phases are read by probe systems and modules placed first and last in the frame, and one
 // placed just before the bot, so each count names the stretch of the frame it comes from.
 #include <benchmark/benchmark.h>
+#include <execinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +113,29 @@ struct FrameMeter {
 };
 
 FrameMeter* gMeter = nullptr;
+
+thread_local bool gInTrace = false;
+
+// The allocation hook of a traced run: the stack of each allocation of a measured frame.
+void TraceAllocation(std::size_t size) {
+  if (gInTrace || gMeter == nullptr || !gMeter->measuring) return;
+  gInTrace = true;
+  std::array<void*, 24> frames{};
+  const int n = ::backtrace(frames.data(), static_cast<int>(frames.size()));
+  char line[64];
+  const int len = std::snprintf(line, sizeof line, "alloc %zu\n", size);
+  (void)!::write(2, line, static_cast<std::size_t>(len));
+  ::backtrace_symbols_fd(frames.data(), n, 2);
+  gInTrace = false;
+}
+
+void InstallTraceIfAsked() {
+  const char* trace = std::getenv("GAME_FRAME_BENCH_TRACE");
+  if (trace == nullptr || *trace == '\0' || *trace == '0') return;
+  std::array<void*, 4> warm{};
+  ::backtrace(warm.data(), 4);  // its first call loads the unwinder, which allocates
+  alloc_counter::gOnAllocation = TraceAllocation;
+}
 
 // Systems in front of every other one (`first`) or behind them; `beforeBot` stands right before the bot.
 class ProbeSystem final : public host::WorldSystem {
@@ -209,9 +237,11 @@ bool RunGame(const RunSetup& run, FrameMeter& meter) {
   setup.modules.push_back([] { return std::make_unique<ProbeModule>(Place::Last); });
   host::HeadlessPlatform platform;
   host::Log::SetStderrLevel(host::LogLevel::Error);
+  InstallTraceIfAsked();
   gMeter = &meter;
   const int status = host::RunApp(o, setup, platform);
   gMeter = nullptr;
+  alloc_counter::gOnAllocation = nullptr;
   host::Log::SetStderrLevel(host::LogLevel::Info);
   fs::remove_all(data, ec);
   return status == host::kExitOk && meter.frames > 0;

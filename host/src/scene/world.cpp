@@ -8,9 +8,11 @@
 namespace host {
 namespace {
 
+// Keys are unique (creation sequence numbers), so the order is the stable one without the merge
+// buffer std::stable_sort would allocate.
 template <class V>
 void SortByExecutionOrder(V& list) {
-  std::stable_sort(list.begin(), list.end(), [](const Ref<Component>& ra, const Ref<Component>& rb) {
+  std::sort(list.begin(), list.end(), [](const Ref<Component>& ra, const Ref<Component>& rb) {
     const Component* a = ra.Get();
     const Component* b = rb.Get();
     if (a == nullptr || b == nullptr) return a != nullptr && b == nullptr;
@@ -136,11 +138,11 @@ void World::OnParentChanged(GameObject& go, Transform* oldParent) {
 }
 
 void World::RefreshActivation(GameObject& root) {
-  std::vector<GameObject*> subtree;
+  std::vector<GameObject*> subtree = subtreeScratch_.Take();
   CollectSubtree(root, subtree);
   // Weak: a hook may destroy an object further down the lists at once.
-  std::vector<Ref<GameObject>> turnedOn;
-  std::vector<Ref<GameObject>> turnedOff;
+  std::vector<Ref<GameObject>> turnedOn = changedScratch_.Take();
+  std::vector<Ref<GameObject>> turnedOff = changedScratch_.Take();
   for (GameObject* go : subtree) {
     const Transform* p = go->transform_.parent();
     const bool parentActive = p == nullptr || p->gameObject().activeInHierarchy_;
@@ -157,37 +159,43 @@ void World::RefreshActivation(GameObject& root) {
       routines_.StopAll(&c);
     }
   }
-  if (turnedOn.empty()) return;
-  Batch batch(*this);
-  for (const Ref<GameObject>& go : turnedOn) {
-    for (std::size_t i = 0; go && i < go->components_.size(); ++i) {
-      Component& c = *go->components_[i];
-      if (!go->activeInHierarchy_ || c.pendingDestroy_) continue;
-      if (!c.awoken_) {
-        pendingAwake_.emplace_back(&c);
-      } else if (c.enabled_) {
-        Activate(c);
+  subtreeScratch_.Give(std::move(subtree));
+  changedScratch_.Give(std::move(turnedOff));
+  if (!turnedOn.empty()) {
+    Batch batch(*this);
+    for (const Ref<GameObject>& go : turnedOn) {
+      for (std::size_t i = 0; go && i < go->components_.size(); ++i) {
+        Component& c = *go->components_[i];
+        if (!go->activeInHierarchy_ || c.pendingDestroy_) continue;
+        if (!c.awoken_) {
+          pendingAwake_.emplace_back(&c);
+        } else if (c.enabled_) {
+          Activate(c);
+        }
       }
     }
   }
+  changedScratch_.Give(std::move(turnedOn));
 }
 
 void World::EndBatch() {
   if (--batchDepth_ > 0) return;
   while (!pendingAwake_.empty()) {
-    std::vector<Ref<Component>> list;
+    // The swap hands the queue a scratch vector's capacity; the list's goes back to the pool.
+    std::vector<Ref<Component>> list = componentScratch_.Take();
     list.swap(pendingAwake_);
     SortByExecutionOrder(list);
     for (auto& r : list) {
       Component* c = r.Get();
       if (c != nullptr && c->gameObject_->activeInHierarchy_) Awaken(*c);
     }
+    componentScratch_.Give(std::move(list));
   }
 }
 
 void World::FlushStarts() {
   while (!pendingStart_.empty()) {
-    std::vector<Ref<Component>> list;
+    std::vector<Ref<Component>> list = componentScratch_.Take();
     list.swap(pendingStart_);
     SortByExecutionOrder(list);
     for (auto& r : list) {
@@ -198,6 +206,7 @@ void World::FlushStarts() {
       c->started_ = true;
       c->Start();
     }
+    componentScratch_.Give(std::move(list));
   }
 }
 
@@ -275,7 +284,7 @@ void World::RunPhase(std::uint32_t phase) {
     l.hasHoles = false;
   }
   if (!l.pending.empty()) {
-    std::vector<PhaseEntry> pending;
+    std::vector<PhaseEntry> pending = phaseScratch_.Take();
     pending.swap(l.pending);
     for (const PhaseEntry& e : pending) {
       auto it = std::upper_bound(l.items.begin(), l.items.end(), e, [](const PhaseEntry& a, const PhaseEntry& b) {
@@ -283,6 +292,7 @@ void World::RunPhase(std::uint32_t phase) {
       });
       l.items.insert(it, e);
     }
+    phaseScratch_.Give(std::move(pending));
   }
 }
 

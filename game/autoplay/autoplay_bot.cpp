@@ -473,8 +473,10 @@ bool AutoplayBot::PlanSweep(const Vehicle& v, const StampingZone& zone, Sweep& o
     std::size_t kept = 0;
     for (std::size_t i = 0; i < cells_.size(); ++i) {
       if (cells_[i].cell == nullptr) continue;
-      cells_[kept] = cells_[i];
-      cellRefs_[kept] = std::move(cellRefs_[i]);
+      if (kept != i) {  // a Ref moved onto itself would come out empty
+        cells_[kept] = cells_[i];
+        cellRefs_[kept] = std::move(cellRefs_[i]);
+      }
       ++kept;
     }
     cells_.resize(kept);

@@ -238,6 +238,8 @@ bool RunGame(const RunSetup& run, FrameMeter& meter) {
   host::HeadlessPlatform platform;
   host::Log::SetStderrLevel(host::LogLevel::Error);
   InstallTraceIfAsked();
+  meter.botMs.reserve(static_cast<std::size_t>(run.frames));  // the meter allocates nothing while it measures
+  meter.gameMs.reserve(static_cast<std::size_t>(run.frames));
   gMeter = &meter;
   const int status = host::RunApp(o, setup, platform);
   gMeter = nullptr;
@@ -352,6 +354,7 @@ void BM_BotFrameCost(benchmark::State& state) {
   const double game = Median(withBot.gameMs);
   state.counters["cells"] = side * side;
   state.counters["bot_ms"] = bot;
+  state.counters["bot_max_ms"] = withBot.botMs.empty() ? 0 : *std::max_element(withBot.botMs.begin(), withBot.botMs.end());
   state.counters["game_ms"] = game;
   state.counters["baseline_ms"] = Median(without.gameMs);
   state.counters["ratio"] = game > 0 ? bot / game : 0;

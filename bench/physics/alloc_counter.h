@@ -7,6 +7,9 @@
 namespace alloc_counter {
 // Heap allocations through operator new and CountedAlloc since the process started.
 extern std::atomic<long> gAllocations;
+// Called with the size after each counted operator new when set (a tracing benchmark's hook; it
+// must not allocate through operator new itself, or guard against re-entry).
+extern void (*gOnAllocation)(std::size_t size);
 
 // A counting malloc/free pair for libraries with an allocator hook of their own (Bullet's).
 void* CountedAlloc(std::size_t size);

@@ -94,6 +94,33 @@ host::Vector3 VolumeCentre(const host::GameObject& go) {
   return go.transform().position();
 }
 
+// Whether a scene search (World::FindObjectsOfType) would find `c` now: the walk passes over
+// objects being destroyed and their subtrees, and over inactive objects and disabled components
+// unless asked for them.
+bool Findable(const host::Component& c, bool includeInactive) {
+  if (c.isPendingDestroy() || (!includeInactive && !c.enabled())) return false;
+  for (const host::Transform* t = &c.transform(); t != nullptr; t = t->parent()) {
+    if (t->gameObject().isPendingDestroy()) return false;
+  }
+  return includeInactive || c.gameObject().activeInHierarchy();
+}
+
+// The first of `list` a scene search would find now (what World::FindObjectOfType returns).
+template <class T>
+T* FirstFindable(const std::vector<host::Ref<T>>& list, bool includeInactive) {
+  for (const host::Ref<T>& r : list) {
+    if (T* t = r.Get(); t != nullptr && Findable(*t, includeInactive)) return t;
+  }
+  return nullptr;
+}
+
+// Every T in the scene, inactive ones included, in the order of the world's searches.
+template <class T>
+void FindAll(const host::World& world, std::vector<host::Ref<T>>& out) {
+  out.clear();
+  for (T* t : world.FindObjectsOfType<T>(true)) out.emplace_back(t);
+}
+
 }  // namespace
 
 AutoplayBot::AutoplayBot(host::World& world) : world_(world) {}
@@ -167,6 +194,11 @@ void AutoplayBot::LateStep() {
   if (!controller_) controller_ = world_.FindObjectOfType<StateGameController>();
   StateGameController* gc = controller_.Get();
   if (gc == nullptr) return;
+  if (const Level* running = Level::Instance()) {
+    RefreshLookups(running, running->index, static_cast<int>(gc->CurrentState()));
+  } else {
+    RefreshLookups(nullptr, -1, static_cast<int>(gc->CurrentState()));
+  }
 
   CheckIndicatorsShot();
   if (gc->CurrentState() == StateGameController::State::GameEnded) {
@@ -342,7 +374,9 @@ bool AutoplayBot::PlayBonus() {
     mode_ = Mode::Stamping;
   }
   const host::Vector3 pos = v.controller->transform().position();
-  for (const Pool* pool : world_.FindObjectsOfType<Pool>()) {
+  for (const host::Ref<Pool>& r : lookups_.pools) {
+    const Pool* pool = r.Get();
+    if (pool == nullptr || !Findable(*pool, false)) continue;
     const auto* zone = pool->GetComponent<StampingZone>();
     // Down on the flat floor with a good stretch of stamped cells behind.
     const bool onFloor = pool->playerEntered && pool->hit.normal.y > 0.999f && pos.y < -0.5f;
@@ -360,8 +394,10 @@ bool AutoplayBot::ReenterZone(const Vehicle& v, const StampingZone& zone) {
   // Leaving one stamping volume after entering the next switches the heads' rays off although
   // the vehicle stands in the next one (the volumes of neighbouring zones can both hold it). Then
   // the vehicle drives out of the zone's volume on a side clear of every other one, and back in.
-  const auto* own = zone.gameObject().GetComponentInChildren<StampingTrigger>();
-  if (own == nullptr) return false;
+  // The zone's own volume, found once per zone (the walk would pass every cell of the zone).
+  RefreshCells(zone);
+  const StampingTrigger* own = zoneTrigger_.Get();
+  if (own == nullptr || !own->isActiveAndEnabled() || own->isPendingDestroy()) return false;
   bool casting = false;
   for (const auto& st : v.stampers->stampers()) casting = casting || (st && st->isCastingRays);
   const host::Vector3 pos = Flat(v.controller->transform().position());
@@ -385,8 +421,9 @@ bool AutoplayBot::ReenterZone(const Vehicle& v, const StampingZone& zone) {
     float best = std::numeric_limits<float>::max();
     for (const auto& e : exits) {
       bool clear = true;
-      for (const StampingTrigger* other : world_.FindObjectsOfType<StampingTrigger>()) {
-        if (other == own) continue;
+      for (const host::Ref<StampingTrigger>& r : lookups_.stampingTriggers) {
+        const StampingTrigger* other = r.Get();
+        if (other == nullptr || other == own || !Findable(*other, false)) continue;
         host::Vector3 olo;
         host::Vector3 ohi;
         if (const auto* c = other->GetComponent<host::Collider>()) c->GetBounds(olo, ohi);
@@ -422,13 +459,30 @@ bool AutoplayBot::PlanSweep(const Vehicle& v, const StampingZone& zone, Sweep& o
   const host::Vector3 pos = v.controller->transform().position();
   // Offsets of the loaded heads in the body's frame (x across, z ahead); the body turns to the way.
   const host::Transform* body = v.controller->pivot.Get();
-  std::vector<host::Vector3> heads;
+  std::vector<host::Vector3>& heads = heads_;
+  heads.clear();
   for (const auto& st : v.stampers->stampers()) {
     if (!st || st->missingTile) continue;
     const host::Vector3 w = HeadPoint(*st);
     heads.push_back(body != nullptr ? body->InverseTransformPoint(w) : Flat(w - pos));
   }
   if (heads.empty()) return false;
+  RefreshCells(zone);
+  if (deadCells_ > cells_.size() / 2) {
+    // Drops the cells found stamped, keeping the zone's order (ties go to the earlier cell).
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      if (cells_[i].cell == nullptr) continue;
+      if (kept != i) {  // a Ref moved onto itself would come out empty
+        cells_[kept] = cells_[i];
+        cellRefs_[kept] = std::move(cellRefs_[i]);
+      }
+      ++kept;
+    }
+    cells_.resize(kept);
+    cellRefs_.resize(kept);
+    deadCells_ = 0;
+  }
   // The head nearest the middle of the row leads; the others cover the neighbouring rows.
   host::Vector3 lead = heads.front();
   for (const auto& h : heads) {
@@ -441,20 +495,28 @@ bool AutoplayBot::PlanSweep(const Vehicle& v, const StampingZone& zone, Sweep& o
       StampedTile* best = nullptr;
       float bestCost = std::numeric_limits<float>::max();
       StampedTile* held = target_.Get();
-      for (const auto& r : zone.notStampedYet()) {
-        StampedTile* c = r.Get();
-        if (c == nullptr || c->stamped()) continue;
-        if (auto it = skipUntil_.find(c); it != skipUntil_.end() && it->second > now) continue;
-        const host::Vector3 d = Flat(c->transform().position() - pos);
+      // The cheapest live, unstamped, not skipped cell, first in the zone's order on a tie. A cell
+      // is checked only when it would become the best: a cell that fails is passed over, so the
+      // pick is the one a check of every cell would make.
+      for (std::size_t i = 0; i < cells_.size(); ++i) {
+        CellSpot& spot = cells_[i];
+        StampedTile* c = spot.cell;
+        if (c == nullptr) continue;
+        const host::Vector3 d = Flat(spot.position - pos);
         const float along = host::Vector3::Dot(d, way) - lead.z;
         const float lateral = host::Vector3::Dot(d, across) - lead.x;
         // Cells behind the leading head need a run-up: they cost more than cells ahead.
         float cost = 4.0f * std::fabs(lateral) + (along >= -0.15f ? along : 3.0f - 2.0f * along);
         if (c == held) cost -= 0.5f;  // keep the cell being driven at
-        if (cost < bestCost) {
-          bestCost = cost;
-          best = c;
+        if (!(cost < bestCost)) continue;
+        if (cellRefs_[i].Get() == nullptr || c->stamped()) {
+          spot.cell = nullptr;
+          ++deadCells_;
+          continue;
         }
+        if (auto it = skipUntil_.find(c); it != skipUntil_.end() && it->second > now) continue;
+        bestCost = cost;
+        best = c;
       }
       if (best != nullptr) {
         if (best != held || now - targetSince_ > kTargetSeconds) {
@@ -480,8 +542,9 @@ bool AutoplayBot::PlanSweep(const Vehicle& v, const StampingZone& zone, Sweep& o
 TilesProducerV2* AutoplayBot::NearestFactory(const host::Vector3& from) const {
   TilesProducerV2* best = nullptr;
   float bestDist = std::numeric_limits<float>::max();
-  for (TilesProducerV2* f : world_.FindObjectsOfType<TilesProducerV2>()) {
-    if (!f->isActiveAndEnabled() || !f->trigger) continue;
+  for (const host::Ref<TilesProducerV2>& r : lookups_.factories) {
+    TilesProducerV2* f = r.Get();
+    if (f == nullptr || !Findable(*f, false) || !f->isActiveAndEnabled() || !f->trigger) continue;
     const float d = FlatDistance(VolumeCentre(f->trigger->gameObject()), from);
     if (d < bestDist) {
       bestDist = d;
@@ -495,7 +558,7 @@ void AutoplayBot::HandleLevelEnd() {
   StopDriving();
   mode_ = Mode::LevelEnd;
   const double now = world_.time().time();
-  auto* screen = world_.FindObjectOfType<GameOverUI>();
+  auto* screen = FirstFindable(lookups_.endScreens, false);
   host::Button* next = screen != nullptr ? screen->nextButton.Get() : nullptr;
   if (next == nullptr || !next->gameObject().activeInHierarchy()) return;
   auto* rect = next->GetComponent<host::RectTransform>();
@@ -660,7 +723,9 @@ UpgradeButton* AutoplayBot::CheapestAffordable() const {
   const IncomeUI* income = IncomeUI::Instance();
   if (income == nullptr) return nullptr;
   UpgradeButton* best = nullptr;
-  for (UpgradeButton* b : world_.FindObjectsOfType<UpgradeButton>(true)) {
+  for (const host::Ref<UpgradeButton>& r : lookups_.upgradeButtons) {
+    UpgradeButton* b = r.Get();
+    if (b == nullptr || !Findable(*b, true)) continue;
     const std::int32_t cost = b->GetCost();
     if (cost > income->CurrentIncome() || !b->buyButton) continue;
     if (best == nullptr || cost < best->GetCost()) best = b;
@@ -681,7 +746,7 @@ bool AutoplayBot::VisitStation(const Vehicle& v, int count, int loaded) {
     zoneVisitDue_ = zoneVisitDue_ || (visitZone_ >= 0 && level->index > visitZone_);
     visitZone_ = level->index;
   }
-  if (!station_) station_ = world_.FindObjectOfType<UpgradeStation>();
+  if (!station_) station_ = FirstFindable(lookups_.stations, false);
   UpgradeStation* st = station_.Get();
   if (st == nullptr || !st->playerPlacement) {
     visit_ = Visit::None;
@@ -749,7 +814,7 @@ bool AutoplayBot::VisitStation(const Vehicle& v, int count, int loaded) {
 }
 
 bool AutoplayBot::UseRefill(const Vehicle& v, int count, int loaded) {
-  if (!refill_) refill_ = world_.FindObjectOfType<FillUpTilesButton>();
+  if (!refill_) refill_ = FirstFindable(lookups_.refillButtons, false);
   FillUpTilesButton* b = refill_.Get();
   if (b == nullptr) return false;
   if (refillPending_ && !b->isWaitingForAd()) {
@@ -780,4 +845,35 @@ bool AutoplayBot::UseRefill(const Vehicle& v, int count, int loaded) {
   ++refillTaps_;
   host::Log::Info("autoplay.refill: tapped the refill button at game time {:.2f} s", world_.time().time());
   return true;
+}
+
+void AutoplayBot::RefreshLookups(const void* level, int zone, int state) {
+  if (level == lookups_.level && zone == lookups_.zone && state == lookups_.state) return;
+  lookups_.level = level;
+  lookups_.zone = zone;
+  lookups_.state = state;
+  FindAll(world_, lookups_.factories);
+  FindAll(world_, lookups_.stations);
+  FindAll(world_, lookups_.upgradeButtons);
+  FindAll(world_, lookups_.refillButtons);
+  FindAll(world_, lookups_.endScreens);
+  FindAll(world_, lookups_.pools);
+  FindAll(world_, lookups_.stampingTriggers);
+  cellsZone_ = nullptr;
+  zoneTrigger_ = nullptr;
+}
+
+void AutoplayBot::RefreshCells(const StampingZone& zone) {
+  if (cellsZone_ == &zone) return;
+  cellsZone_ = &zone;
+  zoneTrigger_ = zone.gameObject().GetComponentInChildren<StampingTrigger>(true);
+  cells_.clear();
+  cellRefs_.clear();
+  deadCells_ = 0;
+  for (const auto& r : zone.notStampedYet()) {
+    StampedTile* c = r.Get();
+    if (c == nullptr || c->stamped()) continue;
+    cells_.push_back({c->transform().position(), c});
+    cellRefs_.push_back(r);
+  }
 }

@@ -18,6 +18,12 @@
 // Steering is closed-loop: every frame the drag point is recomputed from the vehicle's position,
 // by projecting through the main camera the way the pointer projection does. Everything it reads
 // is the game's state; with --frame-dt and --seed a run repeats exactly.
+//
+// Nothing it does in a frame walks the scene or allocates: what it looks up in the scene (the
+// factories, the station, the HUD's buttons and screens) is searched again only when the running
+// level, its active zone or the game's state changes, and the active zone's unstamped cells are
+// read once at the zone's start into a flat list of ground positions (cells do not move while
+// their zone plays).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,6 +49,8 @@ class TilesStorage;
 class UpgradeButton;
 class UpgradeStation;
 class Indicator;
+class Pool;
+class StampingTrigger;
 
 namespace host {
 class Input;
@@ -149,6 +157,30 @@ class AutoplayBot : public host::WorldSystem {
   // A full-screen ad is on screen (the stand-in's panel takes every press then).
   bool AdShowing() const;
 
+  // What the bot finds in the scene, searched with inactive objects included and filtered as the
+  // world's own searches filter at each use, so the first live one is the one a search would find.
+  struct Lookups {
+    const void* level = nullptr;
+    int zone = -2;
+    int state = -1;
+    std::vector<host::Ref<TilesProducerV2>> factories;
+    std::vector<host::Ref<UpgradeStation>> stations;
+    std::vector<host::Ref<UpgradeButton>> upgradeButtons;
+    std::vector<host::Ref<FillUpTilesButton>> refillButtons;
+    std::vector<host::Ref<GameOverUI>> endScreens;
+    std::vector<host::Ref<Pool>> pools;
+    std::vector<host::Ref<StampingTrigger>> stampingTriggers;
+  };
+  // Searches the scene again when the level, the zone index or the state differ from the last search.
+  void RefreshLookups(const void* level, int zone, int state);
+  // The active zone's unstamped cells, in the zone's order.
+  struct CellSpot {
+    host::Vector3 position{};      // world position when the list was made
+    StampedTile* cell = nullptr;  // null once found stamped or gone
+  };
+  // Reads the zone's unstamped cells again when it is not the zone the list was made for.
+  void RefreshCells(const StampingZone& zone);
+
   host::World& world_;
   host::Input* input_ = nullptr;
   host::UiSystem* ui_ = nullptr;
@@ -180,6 +212,13 @@ class AutoplayBot : public host::WorldSystem {
   bool reentering_ = false;
   host::Vector3 exitPoint_{};
   std::unordered_map<const StampedTile*, double> skipUntil_;  // cells the vehicle could not reach
+  Lookups lookups_;
+  std::vector<CellSpot> cells_;
+  std::vector<host::Ref<StampedTile>> cellRefs_;  // beside cells_: whether each cell still lives
+  const StampingZone* cellsZone_ = nullptr;
+  host::Ref<StampingTrigger> zoneTrigger_;  // the active zone's own volume
+  std::size_t deadCells_ = 0;
+  std::vector<host::Vector3> heads_;  // PlanSweep's scratch: the loaded heads' offsets
   host::Vector3 lastPosition_{};
   double lastProgress_ = 0;
 

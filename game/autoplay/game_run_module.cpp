@@ -1,6 +1,7 @@
 #include "game/autoplay/game_run_module.h"
 
 #include <nlohmann/json.hpp>
+#include <cstdlib>
 #include <system_error>
 
 #include "game/autoplay/autoplay_bot.h"
@@ -11,6 +12,7 @@
 #include "game/persistence/data_saver.h"
 #include "game/rig/stamped_tile.h"
 #include "game/rig/stamping_zone.h"
+#include "host/app/summary.h"
 #include "host/core/log.h"
 #include "host/input/input.h"
 #include "host/scene/game_object.h"
@@ -36,6 +38,7 @@ host::Status GameRunModule::Attach(host::World& world, host::Platform& /*platfor
                                    const host::AppOptions& /*options*/) {
   const Options& options = options_;
   levelsLimit_ = options.levels;
+  if (const char* m = std::getenv("STAMPGAME_LOG_MEMORY")) logMemory_ = *m != '\0' && *m != '0';
   paidAtAttach_ = StampedTile::PaidStampsTotal();
   purchasesAtAttach_ = UpgradeButton::PurchasesTotal();
   spentAtAttach_ = UpgradeButton::MoneySpentTotal();
@@ -88,6 +91,8 @@ void GameRunModule::AfterFrame(host::World& world) {
     ++levelsFinished_;
     endedAt_ = world.time().unscaledTime();
     host::Log::Info("run.level_finished: {} so far (level index {})", levelsFinished_, gc->GetCurrentLevelIndex());
+    // STAMPGAME_LOG_MEMORY=1: the resident memory at each level's end, for soak runs.
+    if (logMemory_) host::Log::Info("run.memory: {} kB resident after {} levels", host::ResidentMemoryKilobytes(), levelsFinished_);
   }
   wasEnded_ = ended;
   if (levelsLimit_ < 0 || levelsFinished_ < levelsLimit_ || world.quitRequested()) return;

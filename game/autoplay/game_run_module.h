@@ -63,6 +63,7 @@ class GameRunModule : public host::AppModule {
   std::filesystem::path shotsDir_;
   int levelsLimit_ = -1;
   int levelsFinished_ = 0;
+  bool logMemory_ = false;  // STAMPGAME_LOG_MEMORY set: run.memory lines
   bool wasEnded_ = false;
   double endedAt_ = 0;  // unscaled seconds at the last level's end
   // Seconds the last level's end waits for the bot's end-of-level picture.

@@ -88,25 +88,65 @@ void IncomeUI::Fly(host::Vector3 screenPoint, std::int32_t amount) {
   }
   inFlight_ += amount;
   SaveTotal();
-  // The overlay canvas ignores depth: the clone lies in the canvas plane.
+  // The overlay canvas ignores depth: the icon lies in the canvas plane.
   const host::Vector3 start(screenPoint.x, screenPoint.y, icon->transform().position().z);
-  host::GameObject* clone = world().Instantiate(*icon, start, icon->transform().rotation(), transform().parent());
+  host::GameObject* flyer = TakeIdleIcon(start);
+  if (flyer == nullptr) {
+    flyer = world().Instantiate(*icon, start, icon->transform().rotation(), transform().parent());
+  }
   // A layout element that comes alive at its parent's pivot takes its designed anchored position
   // instead (see RectTransform); placed again now, the start point is kept wherever it lies.
-  clone->transform().SetPosition(start);
-  host::Ref<host::GameObject> flying(clone);
+  flyer->transform().SetPosition(start);
+  host::Ref<host::GameObject> flying(flyer);
   host::Ref<IncomeUI> self(this);
   world()
       .tweens()
-      .Move(clone->transform(), icon->transform().position(), kFlightSeconds)
+      .Move(flyer->transform(), icon->transform().position(), kFlightSeconds)
       .OnComplete([self, flying, amount] {
         IncomeUI* counter = self.Get();
-        if (host::GameObject* go = flying.Get()) go->world().Destroy(go);
+        if (host::GameObject* go = flying.Get()) {
+          if (counter != nullptr) {
+            counter->idleIcons_.emplace_back(go);
+            go->SetActive(false);
+          } else {
+            go->world().Destroy(go);
+          }
+        }
         if (counter != nullptr) {
           counter->inFlight_ -= amount;
           counter->UpdateUI(amount);
         }
       });
+}
+
+host::GameObject* IncomeUI::TakeIdleIcon(host::Vector3 start) {
+  while (!idleIcons_.empty()) {
+    host::GameObject* go = idleIcons_.back().Get();
+    idleIcons_.pop_back();
+    if (go == nullptr || go->isPendingDestroy()) continue;
+    if (go->transform().parent() != transform().parent()) {
+      // The counter has moved since: a fresh clone goes where a clone of it would.
+      world().Destroy(go);
+      continue;
+    }
+    go->transform().SetPosition(start);
+    go->transform().SetRotation(moneyIcon->transform().rotation());
+    // Last among its siblings, drawn on top as a clone made now would be.
+    if (host::Transform* parent = go->transform().parent()) {
+      go->transform().SetSiblingIndex(static_cast<int>(parent->childCount()) - 1);
+    }
+    go->SetActive(true);
+    return go;
+  }
+  return nullptr;
+}
+
+void IncomeUI::OnDestroy() {
+  // Icons in flight finish their flight and go; the idle ones go with the counter.
+  for (const host::Ref<host::GameObject>& r : idleIcons_) {
+    if (host::GameObject* go = r.Get()) world().Destroy(go);
+  }
+  idleIcons_.clear();
 }
 
 void IncomeUI::SaveTotal() {

@@ -3,15 +3,18 @@
 // credited when their icon lands; spending is immediate and refused when the counter falls short.
 //
 // The counter sits on the HUD's screen-overlay canvas, where an element's world position is its
-// screen position in pixels: each earning clones moneyIcon at the earning's screen point (as a
-// sibling of the counter) and moves the clone to where moneyIcon is, over kFlightSeconds of scaled
-// time. On landing the clone is destroyed and the amount is added and shown. Until then it has
+// screen position in pixels: each earning flies a copy of moneyIcon from the earning's screen
+// point (a sibling of the counter, last among them) to where moneyIcon is, over kFlightSeconds of
+// scaled time. On landing the copy is put away (inactive) and the amount is added and shown. The
+// copies are kept and flown again, so only more earnings in flight at once than ever before
+// clone the icon; the counter's destruction takes the idle copies with it. Until then it has
 // only been announced through OnIncomeChanged: it is neither shown, nor counted, nor spendable.
 //
 // The save record, though, holds the counter plus the money in flight from the moment a flight
 // starts: the cell that paid it is in the record as stamped at once, and a quit or kill mid-flight
 // must not leave that cell stamped and unpaid for good.
 #include <cstdint>
+#include <vector>
 
 #include "host/content/type_registry.h"
 #include "host/core/event.h"
@@ -50,6 +53,7 @@ class IncomeUI : public host::Component {
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
   static void Describe(host::TypeBuilder<IncomeUI>& t);
 
@@ -58,6 +62,8 @@ class IncomeUI : public host::Component {
   void UpdateUI(std::int32_t change);
   // Starts one flight from `screenPoint` (pixels) to the icon; credits `amount` on landing.
   void Fly(host::Vector3 screenPoint, std::int32_t amount);
+  // An idle copy of the icon, placed at `start`, active and last among its siblings; nullptr when none is idle.
+  host::GameObject* TakeIdleIcon(host::Vector3 start);
   // Puts the counter plus the money in flight into the save record.
   void SaveTotal();
 
@@ -66,4 +72,5 @@ class IncomeUI : public host::Component {
   std::int32_t currentIncome_ = 0;
   std::int64_t inFlight_ = 0;  // announced, not landed yet
   host::Ref<host::Text> incomeText_;
+  std::vector<host::Ref<host::GameObject>> idleIcons_;  // landed copies of moneyIcon, inactive
 };

@@ -187,8 +187,8 @@ int Run(const AppOptions& o, const AppSetup& setup, Modules modules, Platform& p
     world.Step(dt);
     for (auto& m : modules) m->AfterFrame(world);
     platform.Present();
-    // Kept only for the summary: a long play session must not grow a list a frame at a time.
-    if (!o.summary.empty()) figures.frameMs.push_back(static_cast<float>((platform.NowSeconds() - now) * 1000.0));
+    // A fixed-size histogram: a long play session grows nothing a frame at a time.
+    if (!o.summary.empty()) figures.frameMs.Add((platform.NowSeconds() - now) * 1000.0);
     ++figures.frames;
     if (world.quitRequested()) break;
     if (o.frameDt <= 0) {

@@ -3,6 +3,7 @@
 #include "host/core/utf8.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -14,10 +15,16 @@ namespace {
 struct LogState {
   std::FILE* file = nullptr;
   LogLevel stderrLevel = LogLevel::Info;
-  std::vector<std::pair<int, Log::Sink>> sinks;
+  std::mutex sinksMutex;  // guards sinks and nextToken: lines may come from more than one thread
+  std::vector<std::pair<int, std::shared_ptr<Log::Sink>>> sinks;
   int nextToken = 1;
-  bool inSink = false;
 };
+
+// A sink that logs must not recurse into itself (per thread: another thread's line is no recursion).
+thread_local bool tInSink = false;
+// The sinks of the line being written: shared, so a sink removed meanwhile lives until it returns,
+// and kept per thread, so writing a line allocates nothing once it has seen the most sinks.
+thread_local std::vector<std::shared_ptr<Log::Sink>> tSinkSnapshot;
 
 LogState& State() {
   static LogState s;
@@ -54,12 +61,15 @@ void Log::Write(LogLevel level, std::string_view raw) {
     std::fprintf(s.file, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
     std::fflush(s.file);
   }
-  // A sink that logs must not recurse into itself.
-  if (!s.inSink) {
-    s.inSink = true;
-    auto sinks = s.sinks;
-    for (auto& [token, sink] : sinks) sink(level, text);
-    s.inSink = false;
+  if (!tInSink) {
+    tInSink = true;
+    {
+      std::lock_guard<std::mutex> lock(s.sinksMutex);
+      for (const auto& [token, sink] : s.sinks) tSinkSnapshot.push_back(sink);
+    }
+    for (const auto& sink : tSinkSnapshot) (*sink)(level, text);
+    tSinkSnapshot.clear();
+    tInSink = false;
   }
 }
 
@@ -80,14 +90,16 @@ void Log::SetStderrLevel(LogLevel level) { State().stderrLevel = level; }
 
 int Log::AddSink(Sink sink) {
   LogState& s = State();
+  std::lock_guard<std::mutex> lock(s.sinksMutex);
   int token = s.nextToken++;
-  s.sinks.emplace_back(token, std::move(sink));
+  s.sinks.emplace_back(token, std::make_shared<Sink>(std::move(sink)));
   return token;
 }
 
 void Log::RemoveSink(int token) {
-  auto& sinks = State().sinks;
-  std::erase_if(sinks, [token](const auto& p) { return p.first == token; });
+  LogState& s = State();
+  std::lock_guard<std::mutex> lock(s.sinksMutex);
+  std::erase_if(s.sinks, [token](const auto& p) { return p.first == token; });
 }
 
 }  // namespace host

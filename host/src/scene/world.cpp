@@ -8,38 +8,22 @@
 namespace host {
 namespace {
 
-// Execution order, then creation order; references to destroyed components last, in list order.
-// Sorts plain keys and moves each reference once: a list holds every component of a level.
+// Execution order, then creation order; references to destroyed components last. Keys are unique
+// (creation sequence numbers), so std::sort gives the stable order without the merge buffer
+// std::stable_sort would allocate; a list already in order (the common case: a level's clone) is
+// only checked.
 template <class V>
 void SortByExecutionOrder(V& list) {
-  struct Key {
-    bool dead;
-    int order;
-    std::uint64_t seq;
-    std::size_t index;
+  const auto before = [](const Ref<Component>& ra, const Ref<Component>& rb) {
+    const Component* a = ra.Get();
+    const Component* b = rb.Get();
+    if (a == nullptr || b == nullptr) return a != nullptr && b == nullptr;
+    const int ao = a->type().executionOrder();
+    const int bo = b->type().executionOrder();
+    return ao != bo ? ao < bo : a->seq() < b->seq();
   };
-  std::vector<Key> keys;
-  keys.reserve(list.size());
-  bool sorted = true;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const Component* c = list[i].Get();
-    keys.push_back(c == nullptr ? Key{true, 0, 0, i} : Key{false, c->type().executionOrder(), c->seq(), i});
-    if (i > 0) {
-      const Key& a = keys[i - 1];
-      const Key& b = keys[i];
-      sorted = sorted && (a.dead ? b.dead : (b.dead || a.order < b.order || (a.order == b.order && a.seq < b.seq)));
-    }
-  }
-  if (sorted) return;
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    if (a.dead != b.dead) return b.dead;
-    if (a.dead) return a.index < b.index;
-    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
-  });
-  V out;
-  out.reserve(list.size());
-  for (const Key& k : keys) out.push_back(std::move(list[k.index]));
-  list.swap(out);
+  if (std::is_sorted(list.begin(), list.end(), before)) return;
+  std::sort(list.begin(), list.end(), before);
 }
 
 // Subtree of `root` in pre-order (parents before children).
@@ -158,11 +142,11 @@ void World::OnParentChanged(GameObject& go, Transform* oldParent) {
 }
 
 void World::RefreshActivation(GameObject& root) {
-  std::vector<GameObject*> subtree;
+  std::vector<GameObject*> subtree = subtreeScratch_.Take();
   CollectSubtree(root, subtree);
   // Weak: a hook may destroy an object further down the lists at once.
-  std::vector<Ref<GameObject>> turnedOn;
-  std::vector<Ref<GameObject>> turnedOff;
+  std::vector<Ref<GameObject>> turnedOn = changedScratch_.Take();
+  std::vector<Ref<GameObject>> turnedOff = changedScratch_.Take();
   for (GameObject* go : subtree) {
     const Transform* p = go->transform_.parent();
     const bool parentActive = p == nullptr || p->gameObject().activeInHierarchy_;
@@ -179,37 +163,43 @@ void World::RefreshActivation(GameObject& root) {
       routines_.StopAll(&c);
     }
   }
-  if (turnedOn.empty()) return;
-  Batch batch(*this);
-  for (const Ref<GameObject>& go : turnedOn) {
-    for (std::size_t i = 0; go && i < go->components_.size(); ++i) {
-      Component& c = *go->components_[i];
-      if (!go->activeInHierarchy_ || c.pendingDestroy_) continue;
-      if (!c.awoken_) {
-        pendingAwake_.emplace_back(&c);
-      } else if (c.enabled_) {
-        Activate(c);
+  subtreeScratch_.Give(std::move(subtree));
+  changedScratch_.Give(std::move(turnedOff));
+  if (!turnedOn.empty()) {
+    Batch batch(*this);
+    for (const Ref<GameObject>& go : turnedOn) {
+      for (std::size_t i = 0; go && i < go->components_.size(); ++i) {
+        Component& c = *go->components_[i];
+        if (!go->activeInHierarchy_ || c.pendingDestroy_) continue;
+        if (!c.awoken_) {
+          pendingAwake_.emplace_back(&c);
+        } else if (c.enabled_) {
+          Activate(c);
+        }
       }
     }
   }
+  changedScratch_.Give(std::move(turnedOn));
 }
 
 void World::EndBatch() {
   if (--batchDepth_ > 0) return;
   while (!pendingAwake_.empty()) {
-    std::vector<Ref<Component>> list;
+    // The swap hands the queue a scratch vector's capacity; the list's goes back to the pool.
+    std::vector<Ref<Component>> list = componentScratch_.Take();
     list.swap(pendingAwake_);
     SortByExecutionOrder(list);
     for (auto& r : list) {
       Component* c = r.Get();
       if (c != nullptr && c->gameObject_->activeInHierarchy_) Awaken(*c);
     }
+    componentScratch_.Give(std::move(list));
   }
 }
 
 void World::FlushStarts() {
   while (!pendingStart_.empty()) {
-    std::vector<Ref<Component>> list;
+    std::vector<Ref<Component>> list = componentScratch_.Take();
     list.swap(pendingStart_);
     SortByExecutionOrder(list);
     for (auto& r : list) {
@@ -220,6 +210,7 @@ void World::FlushStarts() {
       c->started_ = true;
       c->Start();
     }
+    componentScratch_.Give(std::move(list));
   }
 }
 
@@ -297,7 +288,7 @@ void World::RunPhase(std::uint32_t phase) {
     l.hasHoles = false;
   }
   if (!l.pending.empty()) {
-    std::vector<PhaseEntry> pending;
+    std::vector<PhaseEntry> pending = phaseScratch_.Take();
     pending.swap(l.pending);
     for (const PhaseEntry& e : pending) {
       auto it = std::upper_bound(l.items.begin(), l.items.end(), e, [](const PhaseEntry& a, const PhaseEntry& b) {
@@ -305,6 +296,7 @@ void World::RunPhase(std::uint32_t phase) {
       });
       l.items.insert(it, e);
     }
+    phaseScratch_.Give(std::move(pending));
   }
 }
 

@@ -110,8 +110,14 @@ const std::vector<Canvas*>& UiSystem::Canvases() const {
       canvasScratch_.push_back(c);
     }
   }
-  std::stable_sort(canvasScratch_.begin(), canvasScratch_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Stable insertion sort: a handful of canvases, and std::stable_sort would allocate its buffer
+  // every frame.
+  for (std::size_t i = 1; i < canvasScratch_.size(); ++i) {
+    Canvas* c = canvasScratch_[i];
+    std::size_t j = i;
+    for (; j > 0 && c->sortingOrder < canvasScratch_[j - 1]->sortingOrder; --j) canvasScratch_[j] = canvasScratch_[j - 1];
+    canvasScratch_[j] = c;
+  }
   return canvasScratch_;
 }
 

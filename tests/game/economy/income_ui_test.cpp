@@ -25,11 +25,14 @@ class Income : public EconomyFixture {
     w.Frames(1);
     income->OnIncomeChanged.Subscribe([this](std::int32_t change) { changes.push_back(change); });
   }
-  // The flying clones: every child of the canvas but the counter.
+  // The flying icons: every active image of the canvas but the counter (landed ones wait inactive).
   std::vector<host::Transform*> Flights() const {
     std::vector<host::Transform*> out;
     for (host::Transform* t : canvasObject->transform().children()) {
-      if (&t->gameObject() != &income->gameObject()) out.push_back(t);
+      const host::GameObject& go = t->gameObject();
+      if (&go != &income->gameObject() && go.activeSelf() && go.GetComponent<host::Image>() != nullptr) {
+        out.push_back(t);
+      }
     }
     return out;
   }
@@ -120,6 +123,29 @@ TEST_F(Income, EarningIsAnnouncedAtOnceAndCreditedWhenItsIconLands) {
   EXPECT_TRUE(Flights().empty());
   EXPECT_EQ(changes, std::vector<std::int32_t>{50});  // announced once only
   EXPECT_TRUE(Near(icon->transform().position(), kIconPosition));
+}
+
+TEST_F(Income, LandedIconsFlyAgainFromTheNewPointOnTopWithoutCloning) {
+  Ready(0);
+  income->SpawnMoneyOnScreen({100, 100, 0}, 5);
+  w.Seconds(0.5);
+  income->SpawnMoneyOnScreen({600, 200, 0}, 7);
+  w.Seconds(1.0);  // both landed
+  ASSERT_TRUE(Flights().empty());
+  host::GameObject* later = &Element("Later", {0, 0}, {10, 10})->gameObject();  // a sibling made after the copies
+  const std::size_t children = canvasObject->transform().childCount();
+
+  income->SpawnMoneyOnScreen({300, 400, 0}, 11);
+  ASSERT_EQ(Flights().size(), 1u);
+  host::Transform* flight = Flights()[0];
+  EXPECT_EQ(canvasObject->transform().childCount(), children);  // no clone made
+  EXPECT_TRUE(Near(flight->position(), {300, 400, 0}));
+  EXPECT_TRUE(flight->gameObject().activeInHierarchy());
+  EXPECT_GT(flight->GetSiblingIndex(), later->transform().GetSiblingIndex());  // drawn on top, as a fresh clone
+  w.Seconds(1.0);
+  EXPECT_EQ(income->CurrentIncome(), 23);
+  EXPECT_TRUE(Flights().empty());
+  EXPECT_EQ(changes, (std::vector<std::int32_t>{5, 7, 11}));
 }
 
 TEST_F(Income, SeveralFlightsLandIndependently) {

@@ -1,6 +1,8 @@
 #pragma once
 // The JSON summary written at exit (--summary): what a run did and what it cost.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -10,12 +12,36 @@
 
 namespace host {
 
+// Frame costs in fixed memory, however long the run: a histogram whose buckets grow by 1 % from
+// 1 µs to 100 s, so a percentile is the centre of the bucket holding the sample at the rule's rank,
+// within 0.5 % of that sample (within 1 µs below 1 µs; costs above 100 s count as 100 s). The
+// maximum is kept exactly.
+class FrameTimeHistogram {
+ public:
+  static constexpr double kLowestMs = 0.001;
+  static constexpr double kHighestMs = 100000.0;
+  static constexpr double kGrowth = 1.01;  // each bucket's upper end over its lower end
+
+  void Add(double ms);
+  std::uint64_t count() const { return count_; }
+  double max() const { return max_; }
+  // The value at rank round(p × (n − 1)) (p 0..1) as the Percentile rule picks it; 0 when empty.
+  double Percentile(double p) const;
+
+ private:
+  // Bucket 0 holds [0, kLowestMs); bucket i ≥ 1 holds [kLowestMs × kGrowth^(i−1), kLowestMs × kGrowth^i).
+  static constexpr std::size_t kBuckets = 1853;  // covers kHighestMs: log(1e8) / log(1.01) ≈ 1851.2, plus bucket 0
+  std::array<std::uint64_t, kBuckets> counts_{};
+  std::uint64_t count_ = 0;
+  double max_ = 0;
+};
+
 struct RunFigures {
   std::string scene;
   std::uint64_t frames = 0;
   double gameSeconds = 0;
   double wallSeconds = 0;
-  std::vector<float> frameMs;  // the cost of each frame's work, milliseconds
+  FrameTimeHistogram frameMs;  // the cost of each frame's work, milliseconds
   std::uint64_t seed = 0;
 };
 
@@ -36,5 +62,7 @@ nlohmann::json BuildSummary(const RunFigures& figures);
 Status WriteSummary(const nlohmann::json& summary, const std::string& target);
 // The process's peak resident memory in megabytes.
 double PeakMemoryMegabytes();
+// The process's resident memory now, in kilobytes (0 where the system does not say).
+std::uint64_t ResidentMemoryKilobytes();
 
 }  // namespace host

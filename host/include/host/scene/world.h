@@ -27,6 +27,7 @@
 #include "host/app/screen.h"
 #include "host/core/quaternion.h"
 #include "host/core/random.h"
+#include "host/core/scratch_pool.h"
 #include "host/core/vector3.h"
 #include "host/routine/routine.h"
 #include "host/scene/component.h"
@@ -220,6 +221,11 @@ class World {
   std::vector<WorldSystem*> systems_;
   std::unordered_map<std::type_index, void*> services_;
 
+  // Scratch vectors of the scene walks, activation walks and start/awake passes (which nest).
+  mutable ScratchPool<const GameObject*> walkStacks_;
+  ScratchPool<GameObject*> subtreeScratch_;
+  ScratchPool<Ref<GameObject>> changedScratch_;
+  ScratchPool<Ref<Component>> componentScratch_;
   std::vector<std::unique_ptr<GameObject>> objects_;  // every object, templates included
   std::vector<GameObject*> roots_;                    // scene roots in creation order
   std::uint64_t nextSeq_ = 1;
@@ -241,6 +247,7 @@ class World {
   };
   PhaseList update_, lateUpdate_, fixedUpdate_;
   PhaseList& List(std::uint32_t phase);
+  ScratchPool<PhaseEntry> phaseScratch_;
 
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
@@ -251,15 +258,17 @@ class World {
 
 template <class F>
 void World::ForEachSceneObject(bool includeInactive, F&& f) const {
-  std::vector<const GameObject*> stack(roots_.rbegin(), roots_.rend());
+  std::vector<const GameObject*> stack = walkStacks_.Take();
+  stack.assign(roots_.rbegin(), roots_.rend());
   while (!stack.empty()) {
     const GameObject* go = stack.back();
     stack.pop_back();
     if (go->isPendingDestroy() || (!includeInactive && !go->activeInHierarchy())) continue;
-    if (!f(go)) return;
+    if (!f(go)) break;
     const auto& ch = go->transform().children();
     for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
   }
+  walkStacks_.Give(std::move(stack));
 }
 
 template <class T>

@@ -3,8 +3,8 @@
 // so every other component can read it from its first frame, takes changes into the record in
 // memory, and writes the whole record to "SavedData.json" in the data folder only at save moments:
 // every autoSaveAfterSeconds of game time (first one period after its first frame), whenever a
-// zone becomes active (Level::OnZoneFinished), at the end of a level (after forgetting every
-// zone's cells), and when the application is paused, resumed or quits. With enableSave off it
+// zone becomes active (Level::OnZoneFinished), at the end of a level (forgetting the level's
+// cells once the reached level is on disk, see docs/save-file.md), and when the application is paused, resumed or quits. With enableSave off it
 // never writes (it still reads).
 //
 // On a first run (no save file and no backup) the record comes from the default record named by
@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/persistence/save_file.h"
 #include "game/persistence/saved_data.h"
@@ -55,7 +56,10 @@ class DataSaver : public host::Component {
   }
   SavedData::IndexList GetStampedIndexes(std::string_view name) const { return savedData_.GetStampedIndexes(name); }
   // Forgets every zone's stamped cells (in memory; a level restarted from the pause menu).
-  void ForgetStampingZones() { savedData_.ClearSavedStampingZones(); }
+  void ForgetStampingZones() {
+    savedData_.ClearSavedStampingZones();
+    finishedZones_.clear();
+  }
 
   // Whether the zone's saved cells fit a zone of `cellCount` cells; false with a "save.bad_index"
   // error in the log otherwise. A strict check for tools; zones check each index as they restore.
@@ -83,6 +87,9 @@ class DataSaver : public host::Component {
   void SaveData();
   void ClearData();
   void HandleLevelFinished();
+  // Removes the zones of finished levels from the record when the preference store holds the
+  // reached level on disk (retrying its write when it does not).
+  void ForgetFinishedZonesOnceProgressIsStored();
   host::Routine CRAutoSave();
   float AutoSavePeriod() const;
 
@@ -96,6 +103,8 @@ class DataSaver : public host::Component {
   SaveFile::Source loadedFrom_ = SaveFile::Source::None;
   bool firstRun_ = false;
   host::Ref<host::GameObject> tutorialPath_;
+  // Zones of finished levels still in the record: the reached level is not on disk yet.
+  std::vector<std::string> finishedZones_;
   host::EventToken finishedToken_ = 0;
   host::EventToken zoneToken_ = 0;
 };

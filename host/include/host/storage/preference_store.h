@@ -60,6 +60,8 @@ class PreferenceStore {
 
   const std::filesystem::path& file() const { return file_; }
   const Values& values() const { return values_; }
+  // True while memory holds a change the file lacks (its write failed); Save retries it.
+  bool HasUnsavedChanges() const { return unsaved_; }
 
   // The file format, exposed so fuzzers and tools can check the reader without touching disk.
   // Parse fails with "prefs.corrupt" and a message naming what is wrong.

@@ -185,6 +185,7 @@ def run(args):
     checker = Checker(zones, upgrade_prices(content))
     rng = random.Random(args.seed)
     work = args.work or tempfile.mkdtemp(prefix="progress-kill-")
+    os.makedirs(work, exist_ok=True)
     data = os.path.join(work, "data")
     shutil.rmtree(data, ignore_errors=True)
     files = Files(data)

@@ -137,12 +137,15 @@ void DataSaver::HandleLevelFinished() {
 }
 
 void DataSaver::ForgetFinishedZonesOnceProgressIsStored() {
+  // A preference write that failed (a full or read-only disk) is retried here too: the store
+  // itself only writes again at its next change.
+  host::PreferenceStore& prefs = host::Preferences();
+  const bool prefsOnDisk = !prefs.HasUnsavedChanges() || prefs.Save();
   if (finishedZones_.empty()) return;
   // The state controller stored the reached level before the level raised OnFinished. If that
   // write failed, the record keeps the finished level's cells: a restart then replays the level
   // with every cell stamped (it finishes at once) instead of starting it empty.
-  host::PreferenceStore& prefs = host::Preferences();
-  if (prefs.HasUnsavedChanges() && !prefs.Save()) return;
+  if (!prefsOnDisk) return;
   for (const std::string& name : finishedZones_) savedData_.RemoveStampingZone(name);
   finishedZones_.clear();
 }

@@ -93,7 +93,8 @@ host::Status SaveFile::KeepAsBackup() {
 
 host::Status SaveFile::Write(const SavedData& data) {
   if (writeBlocked_) {
-    host::Log::Warning("save.write_failed: {} could not be moved aside; not writing over it", file_.string());
+    const std::string why = file_.string() + " could not be moved aside; not writing over it";
+    if (writeFailures_.Failed(why)) host::Log::Warning("save.write_failed: {}", why);
     return host::Status::Fail("save.write_failed", file_.string() + " is kept for recovery");
   }
   std::string text = data.Serialize();
@@ -102,17 +103,22 @@ host::Status SaveFile::Write(const SavedData& data) {
   if (fileHolds_ && backupHolds_ != fileHolds_) {
     if (host::Status s = KeepAsBackup(); s) {
       backupHolds_ = fileHolds_;
+      backupFailures_.Succeeded();
     } else {
       // The save itself matters more than its backup: go on and write it.
       backupHolds_.reset();
-      host::Log::Warning("save.backup_failed: {}", s.error().message);
+      if (backupFailures_.Failed(s.error().message)) host::Log::Warning("save.backup_failed: {}", s.error().message);
     }
   }
   if (host::Status s = host::WriteFileAtomic(file_, text); !s) {
-    host::Log::Warning("save.write_failed: {}", s.error().message);
+    // Once per kind of fault: a full or read-only disk fails every save moment alike.
+    if (writeFailures_.Failed(s.error().message)) host::Log::Warning("save.write_failed: {}", s.error().message);
     return s;
   }
   fileHolds_ = std::move(text);
+  if (const std::int64_t failed = writeFailures_.failedAttempts(); writeFailures_.Succeeded()) {
+    host::Log::Info("save.write_recovered: {} written again after {} failed attempts", file_.string(), failed);
+  }
   return host::Status::Ok();
 }
 

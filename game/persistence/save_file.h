@@ -16,6 +16,7 @@
 
 #include "game/persistence/saved_data.h"
 #include "host/core/result.h"
+#include "host/storage/write_failures.h"
 
 class SaveFile {
  public:
@@ -43,7 +44,8 @@ class SaveFile {
 
   // Replaces the file with the record's text, refreshing the backup first when the text changed;
   // a text the file already holds is not written again.
-  // "save.write_failed" (logged) when the file could not be written; the old file stays.
+  // "save.write_failed" (logged once per kind of fault in a row of failures, "save.write_recovered"
+  // at the next success) when the file could not be written; the old file stays.
   host::Status Write(const SavedData& data);
 
   // Deletes the file and its backup (maintenance; files moved aside stay).
@@ -58,4 +60,6 @@ class SaveFile {
   std::optional<std::string> fileHolds_;    // the file's text as loaded or last written
   std::optional<std::string> backupHolds_;  // the backup's text as loaded or last written
   bool writeBlocked_ = false;               // an unreadable file could not be moved aside
+  host::WriteFailures writeFailures_;       // logs a run of failed writes once per kind
+  host::WriteFailures backupFailures_;
 };

@@ -12,7 +12,9 @@ A loss is any of:
   - a restart that does not show the saved cells of its level stamped, or starts another level
     than the one after the reached level;
   - saved money (income plus what the saved upgrades cost) that went down, or that is below the
-    money saved at the end of the previous level plus one unit per saved cell.
+    money saved at the end of the previous level plus one unit per saved cell;
+  - files at rest whose money pays for more cells of the unfinished level than the record holds
+    (cells dropped from the record while the reached level did not say the level was finished).
 
   progress_kill_test.py GAME CONTENT_DIR [--kills N] [--max-delay S] [--seed N] [--work DIR]
 
@@ -78,8 +80,9 @@ def spent_on(save, prices):
     levels = {u["name"]: u["level"] for u in save.get("savedUpgrades", [])}
     for name, start, rate, kind in prices:
         for lv in range(1, levels.get(name, 1)):
-            if kind == "Compound":
-                spent += int(f32(f32(start) * f32((1.0 + rate) ** (lv - 1))))
+            if kind == "Compound":  # in 32-bit floats, as the game prices them (60 * 1.3f is 77.99...)
+                growth = f32(f32(1.0 + f32(rate)) ** (lv - 1))
+                spent += int(f32(f32(start) * growth))
             else:
                 spent += start * lv
     return spent
@@ -131,6 +134,7 @@ class Checker:
         self.money = 0  # highest saved money seen
         self.money_at_level_end = {}  # absolute level -> highest money seen while its cells were saved
         self.losses = []
+        self.level_base = {}  # absolute level -> money saved when it began (from files at rest)
 
     def absolute(self, level):
         """The absolute number of `level` when it is the current one or later: the first not finished."""
@@ -165,6 +169,19 @@ class Checker:
                 self.losses.append(f"{where}: saved money {earned} below {base} + {paid} saved cells")
             self.money_at_level_end[a] = max(self.money_at_level_end.get(a, 0), earned)
         return cells
+
+    def check_paid_cells_kept(self, save, where):
+        """On files at rest: money paid for cells of the unfinished level that the record lacks
+        means those cells were dropped (one unit per cell)."""
+        earned = save["income"] + spent_on(save, self.prices)
+        cells = self.cells(save)
+        a = self.finished
+        current = sum(len(v) for z, v in cells.items()
+                      if z in self.level_of and self.absolute(self.level_of[z]) == a)
+        base = self.level_base.setdefault(a, earned - current)
+        if earned > base + current:
+            self.losses.append(f"{where}: {earned - base - current} paid cells of level {a % self.count} "
+                               "are neither in the record nor in a finished level")
 
     def check_kept(self, before, after, where):
         """Every cell in `before` is in `after` or in a finished level."""
@@ -229,6 +246,7 @@ def run(args):
             continue  # killed before the first save
         checker.reached_to_finished(reached)
         after = checker.note_state(save, f"round {round_no} (after kill)")
+        checker.check_paid_cells_kept(save, f"round {round_no} (after kill)")
         checker.check_kept(last_cells, after, f"round {round_no}")
         last_cells = after
         timeline.append((reached, sum(len(v) for v in after.values())))

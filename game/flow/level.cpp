@@ -91,6 +91,8 @@ bool Level::FinishOnce() {
     return false;
   }
   finished_ = true;
+  // The win is stored first: OnFinished makes the save record forget the level's cells.
+  LevelCompleted.Raise(this);
   OnFinished.Raise();
   Invoke("EndLevel", kEndDelay);
   return true;

@@ -74,7 +74,7 @@ class Level : public LevelController {
  protected:
   // Enables the next zone, or finishes the level after the last (callable by name).
   void NextZone();
-  // Raises OnFinished and ends the level 1 s later, once per level whichever way it finishes
+  // Raises LevelCompleted, then OnFinished, and ends the level 1 s later, once per level whichever way it finishes
   // (last zone or a bonus level's finish line); false when it had already finished.
   bool FinishOnce();
 

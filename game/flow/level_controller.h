@@ -12,6 +12,10 @@ class LevelController : public host::Component {
   host::Event<LevelController*> LevelStarted;
   host::Event<LevelController*> LevelPaused;
   host::Event<LevelController*> LevelResumed;
+  // The level's outcome is settled but the level has not ended yet (a Level raises it when it
+  // finishes, 1 s before LevelEnded). The state controller stores a win here, so the reached
+  // level is durable before anything that follows the finish forgets the level's progress.
+  host::Event<LevelController*> LevelCompleted;
 
   // Raises LevelStarted(this).
   virtual void StartLevel();

@@ -1,27 +1,33 @@
 #include "game/flow/state_game_controller.h"
 
+#include <functional>
+
 #include "host/core/log.h"
 #include "host/scene/world.h"
 #include "host/storage/preference_store.h"
 
 namespace {
 
-// Removes the level-ended listener when GameLoopCR ends or is stopped, whichever comes first.
-class LevelEndedListener {
+// Holds one subscription on a level event and removes it when GameLoopCR ends or is stopped,
+// whichever comes first.
+class LevelEventListener {
  public:
-  LevelEndedListener(LevelController* level, bool* ended) : level_(level) {
-    if (level != nullptr) token_ = level->LevelEnded.Subscribe([ended](LevelController*) { *ended = true; });
+  LevelEventListener(LevelController* level, host::Event<LevelController*> LevelController::*event,
+                     std::function<void()> handler)
+      : level_(level), event_(event) {
+    if (level != nullptr) token_ = (level->*event).Subscribe([h = std::move(handler)](LevelController*) { h(); });
   }
-  ~LevelEndedListener() { Remove(); }
-  LevelEndedListener(const LevelEndedListener&) = delete;
-  LevelEndedListener& operator=(const LevelEndedListener&) = delete;
+  ~LevelEventListener() { Remove(); }
+  LevelEventListener(const LevelEventListener&) = delete;
+  LevelEventListener& operator=(const LevelEventListener&) = delete;
   void Remove() {
-    if (LevelController* level = level_.Get(); level != nullptr && token_ != 0) level->LevelEnded.Unsubscribe(token_);
+    if (LevelController* level = level_.Get(); level != nullptr && token_ != 0) (level->*event_).Unsubscribe(token_);
     token_ = 0;
   }
 
  private:
   host::Ref<LevelController> level_;
+  host::Event<LevelController*> LevelController::*event_;
   host::EventToken token_ = 0;
 };
 
@@ -93,14 +99,22 @@ host::Routine StateGameController::GameLoopCR(std::shared_ptr<const GameSession>
   currentSession_ = session;
   SetCurrentState(State::Playing);
   bool ended = false;
-  LevelEndedListener listener(session->LevelController(), &ended);
+  LevelEventListener endedListener(session->LevelController(), &LevelController::LevelEnded, [&ended] { ended = true; });
+  // A level that settles its outcome before it ends gets its win stored then (see LevelCompleted).
+  LevelEventListener completedListener(session->LevelController(), &LevelController::LevelCompleted,
+                                       [this, session] { StoreWin(*session); });
   co_await host::WaitUntil{[&ended] { return ended; }};
-  listener.Remove();
+  endedListener.Remove();
+  completedListener.Remove();
   SetCurrentState(State::GameEnded);
-  LevelController* controller = session->LevelController();
-  if (controller != nullptr && controller->IsVictory()) {
-    playerAchievedLevel.Value(levelStorage ? levelStorage->GetLevelIndex(session->LevelAsset().get()) : -1);
-  }
+  StoreWin(*session);
+}
+
+void StateGameController::StoreWin(const GameSession& session) {
+  LevelController* controller = session.LevelController();
+  if (controller == nullptr || !controller->IsVictory()) return;
+  // Writing the value the store holds already costs no disk write.
+  playerAchievedLevel.Value(levelStorage ? levelStorage->GetLevelIndex(session.LevelAsset().get()) : -1);
 }
 
 void StateGameController::Pause() {

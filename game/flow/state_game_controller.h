@@ -2,8 +2,9 @@
 // StateGameController: the spine of the level loop. It switches levels (unloading the running one
 // and loading the next through its LevelAsset, one switch at a time), runs the loaded level until
 // its controller raises LevelEnded, keeps the game state and announces every change through
-// StateChanged. A won level's index is stored under "PLAYER_ACHIEVED_LEVEL"; the next
-// StartNextLevel continues after it, wrapping after the last level.
+// StateChanged. A won level's index is stored under "PLAYER_ACHIEVED_LEVEL" as soon as the level
+// settles its outcome (LevelCompleted), and at the latest when it ends; the next StartNextLevel
+// continues after it, wrapping after the last level.
 //
 //   Prepare --first run--> Playing <--Pause()/Resume()--> Pause
 //   Playing or Pause --level ended--> GameEnded --next run--> Playing
@@ -68,6 +69,8 @@ class StateGameController : public host::Component {
   void ResetLevels();
   host::Routine StartGameLoop(std::shared_ptr<LevelAsset> level);
   host::Routine GameLoopCR(std::shared_ptr<const GameSession> session);
+  // Stores the session's level as the reached one when its controller reports a win.
+  void StoreWin(const GameSession& session);
 
   State currentState_ = State::Prepare;
   std::shared_ptr<const GameSession> currentSession_;

@@ -8,6 +8,7 @@
 #include "host/core/log.h"
 #include "host/scene/world.h"
 #include "host/storage/data_folder.h"
+#include "host/storage/preference_store.h"
 
 host::Ref<DataSaver> DataSaver::instance_;
 
@@ -121,11 +122,14 @@ void DataSaver::LoadData() {
 
 void DataSaver::SaveData() {
   // A failure is logged when the writer reports it; the record stays and the next moment retries.
-  if (enableSave && writer_) writer_->Submit(savedData_);
+  if (!enableSave || !writer_) return;
+  ForgetFinishedZonesOnceProgressIsStored();
+  writer_->Submit(savedData_);
 }
 
 void DataSaver::SaveDataAndWait() {
   if (!enableSave || !writer_) return;
+  ForgetFinishedZonesOnceProgressIsStored();
   writer_->Submit(savedData_);
   (void)writer_->Flush();  // logs the writer's warnings
 }
@@ -136,8 +140,33 @@ void DataSaver::ClearData() {
 }
 
 void DataSaver::HandleLevelFinished() {
-  savedData_.ClearSavedStampingZones();
+  if (!enableSave) {
+    savedData_.ClearSavedStampingZones();
+    return;
+  }
+  // Every zone in the record belongs to the level that just finished (or to an earlier finished
+  // one, left by a run that stopped between the two writes): they go at the first save moment
+  // at which the reached level is on disk.
+  for (const SavedData::SavedStampingZone& zone : savedData_.savedStampingZones()) {
+    if (std::find(finishedZones_.begin(), finishedZones_.end(), zone.name) == finishedZones_.end()) {
+      finishedZones_.push_back(zone.name);
+    }
+  }
   SaveData();
+}
+
+void DataSaver::ForgetFinishedZonesOnceProgressIsStored() {
+  // A preference write that failed (a full or read-only disk) is retried here too: the store
+  // itself only writes again at its next change.
+  host::PreferenceStore& prefs = host::Preferences();
+  const bool prefsOnDisk = !prefs.HasUnsavedChanges() || prefs.Save();
+  if (finishedZones_.empty()) return;
+  // The state controller stored the reached level before the level raised OnFinished. If that
+  // write failed, the record keeps the finished level's cells: a restart then replays the level
+  // with every cell stamped (it finishes at once) instead of starting it empty.
+  if (!prefsOnDisk) return;
+  for (const std::string& name : finishedZones_) savedData_.RemoveStampingZone(name);
+  finishedZones_.clear();
 }
 
 float DataSaver::AutoSavePeriod() const {

@@ -3,11 +3,12 @@
 // so every other component can read it from its first frame, takes changes into the record in
 // memory, and writes the whole record to "SavedData.json" in the data folder only at save moments:
 // every autoSaveAfterSeconds of game time (first one period after its first frame), whenever a
-// zone becomes active (Level::OnZoneFinished), at the end of a level (after forgetting every
-// zone's cells), and when the application is paused, resumed or quits. With enableSave off it
-// never writes (it still reads). A save moment hands a copy of the record to a SaveWriter, whose
-// thread does the durable write; going to the background and quitting wait until the newest
-// record is on disk. What the writer reports is logged in the next frame's Update.
+// zone becomes active (Level::OnZoneFinished), at the end of a level (forgetting the level's
+// cells once the reached level is on disk, see docs/save-file.md), and when the application is
+// paused, resumed or quits. With enableSave off it never writes (it still reads). A save moment
+// hands a copy of the record to a SaveWriter, whose thread does the durable write; going to the
+// background and quitting wait until the newest record is on disk. What the writer reports is
+// logged in the next frame's Update.
 //
 // On a first run (no save file and no backup) the record comes from the default record named by
 // defaultSavedFile, and with enableTutorial one clone of tutorialPathPrefab is made. An
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/persistence/save_file.h"
 #include "game/persistence/save_writer.h"
@@ -58,7 +60,10 @@ class DataSaver : public host::Component {
   }
   SavedData::IndexList GetStampedIndexes(std::string_view name) const { return savedData_.GetStampedIndexes(name); }
   // Forgets every zone's stamped cells (in memory; a level restarted from the pause menu).
-  void ForgetStampingZones() { savedData_.ClearSavedStampingZones(); }
+  void ForgetStampingZones() {
+    savedData_.ClearSavedStampingZones();
+    finishedZones_.clear();
+  }
 
   // Whether the zone's saved cells fit a zone of `cellCount` cells; false with a "save.bad_index"
   // error in the log otherwise. A strict check for tools; zones check each index as they restore.
@@ -94,6 +99,9 @@ class DataSaver : public host::Component {
   void SaveDataAndWait();
   void ClearData();
   void HandleLevelFinished();
+  // Removes the zones of finished levels from the record when the preference store holds the
+  // reached level on disk (retrying its write when it does not).
+  void ForgetFinishedZonesOnceProgressIsStored();
   host::Routine CRAutoSave();
   float AutoSavePeriod() const;
 
@@ -107,6 +115,8 @@ class DataSaver : public host::Component {
   SaveFile::Source loadedFrom_ = SaveFile::Source::None;
   bool firstRun_ = false;
   host::Ref<host::GameObject> tutorialPath_;
+  // Zones of finished levels still in the record: the reached level is not on disk yet.
+  std::vector<std::string> finishedZones_;
   host::EventToken finishedToken_ = 0;
   host::EventToken zoneToken_ = 0;
 };

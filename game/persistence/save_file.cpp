@@ -1,5 +1,7 @@
 #include "game/persistence/save_file.h"
 
+#include <fmt/format.h>
+
 #include <system_error>
 #include <utility>
 
@@ -94,15 +96,16 @@ host::Status SaveFile::KeepAsBackup() {
 
 host::Status SaveFile::Write(const SavedData& data) {
   WriteReport report = WriteQuietly(data);
-  for (const host::Error& e : report.warnings) host::Log::Warning("{}: {}", e.code, e.message);
+  for (const ReportLine& l : report.lines) host::Log::Write(l.level, l.error.code + ": " + l.error.message);
   return std::move(report.status);
 }
 
 SaveFile::WriteReport SaveFile::WriteQuietly(const SavedData& data) {
   WriteReport report;
   if (writeBlocked_) {
-    report.warnings.push_back(
-        host::Error{"save.write_failed", file_.string() + " could not be moved aside; not writing over it"});
+    const std::string why = file_.string() + " could not be moved aside; not writing over it";
+    if (writeFailures_.Failed(why))
+      report.lines.push_back({host::LogLevel::Warning, host::Error{"save.write_failed", why}});
     report.status = host::Status::Fail("save.write_failed", file_.string() + " is kept for recovery");
     return report;
   }
@@ -112,15 +115,21 @@ SaveFile::WriteReport SaveFile::WriteQuietly(const SavedData& data) {
   if (fileHolds_ && backupHolds_ != fileHolds_ && *fileHolds_ != text) {
     if (host::Status s = KeepAsBackup(); s) {
       backupHolds_ = fileHolds_;
+      backupFailures_.Succeeded();
     } else {
       // The save itself matters more than its backup: go on and write it.
       backupHolds_.reset();
-      report.warnings.push_back(host::Error{"save.backup_failed", s.error().message});
+      if (backupFailures_.Failed(s.error().message)) {
+        report.lines.push_back({host::LogLevel::Warning, host::Error{"save.backup_failed", s.error().message}});
+      }
     }
   }
   host::Status s = host::WriteFileAtomic(file_, text);
   if (!s) {
-    report.warnings.push_back(host::Error{"save.write_failed", s.error().message});
+    // Once per kind of fault: a full or read-only disk fails every save moment alike.
+    if (writeFailures_.Failed(s.error().message)) {
+      report.lines.push_back({host::LogLevel::Warning, host::Error{"save.write_failed", s.error().message}});
+    }
     // After a failed folder sync the new text is in place (and becomes the next backup) but may
     // not be durable, so the next save writes it again.
     if (s.error().code == "storage.sync_failed") {
@@ -132,6 +141,11 @@ SaveFile::WriteReport SaveFile::WriteQuietly(const SavedData& data) {
   }
   fileUnsynced_ = false;
   fileHolds_ = std::move(text);
+  if (const std::int64_t failed = writeFailures_.failedAttempts(); writeFailures_.Succeeded()) {
+    report.lines.push_back({host::LogLevel::Info,
+                            host::Error{"save.write_recovered", fmt::format("{} written again after {} failed attempts",
+                                                                            file_.string(), failed)}});
+  }
   return report;
 }
 

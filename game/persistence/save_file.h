@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "game/persistence/saved_data.h"
+#include "host/core/log.h"
 #include "host/core/result.h"
+#include "host/storage/write_failures.h"
 
 class SaveFile {
  public:
@@ -43,15 +45,21 @@ class SaveFile {
   // Reads the record; see the top of this file for what happens to unreadable files.
   Loaded Load();
 
+  // One line for the log: "<code>: <message>" at `level`.
+  struct ReportLine {
+    host::LogLevel level = host::LogLevel::Warning;
+    host::Error error;
+  };
   // What one write did, for the thread that logs.
   struct WriteReport {
     host::Status status;
-    std::vector<host::Error> warnings;  // each logged as "<code>: <message>"
+    std::vector<ReportLine> lines;
   };
 
   // Replaces the file with the record's text, refreshing the backup first when the text changed;
   // a text the file already holds is not written again.
-  // "save.write_failed" (logged) when the file could not be written; the old file stays.
+  // "save.write_failed" (logged once per kind of fault in a row of failures, "save.write_recovered"
+  // at the next success) when the file could not be written; the old file stays.
   host::Status Write(const SavedData& data);
   // Write without logging: the warnings come back in the report.
   WriteReport WriteQuietly(const SavedData& data);
@@ -70,4 +78,6 @@ class SaveFile {
   bool writeBlocked_ = false;               // an unreadable file could not be moved aside
   // The file holds fileHolds_ but its folder sync failed: the next write repeats it even unchanged.
   bool fileUnsynced_ = false;
+  host::WriteFailures writeFailures_;  // a run of failed writes is reported once per kind
+  host::WriteFailures backupFailures_;
 };

@@ -47,13 +47,13 @@ host::Status SaveWriter::Flush() {
 
 void SaveWriter::Poll() {
   if (!hasReports_.load(std::memory_order_acquire)) return;
-  std::vector<host::Error> lines;
+  std::vector<SaveFile::ReportLine> lines;
   {
     std::lock_guard lock(mutex_);
     lines.swap(reports_);
     hasReports_.store(false, std::memory_order_release);
   }
-  for (const host::Error& e : lines) host::Log::Warning("{}: {}", e.code, e.message);
+  for (const SaveFile::ReportLine& l : lines) host::Log::Write(l.level, l.error.code + ": " + l.error.message);
 }
 
 host::Status SaveWriter::Delete() {
@@ -85,8 +85,8 @@ void SaveWriter::Run() {
     lock.lock();
     inFlight_ = false;
     lastStatus_ = std::move(report.status);
-    if (!report.warnings.empty()) {
-      for (host::Error& e : report.warnings) reports_.push_back(std::move(e));
+    if (!report.lines.empty()) {
+      for (SaveFile::ReportLine& l : report.lines) reports_.push_back(std::move(l));
       hasReports_.store(true, std::memory_order_release);
     }
     if (!waiting_) idle_.notify_all();

@@ -66,7 +66,7 @@ class SaveWriter {
   bool inFlight_ = false;
   bool stop_ = false;
   host::Status lastStatus_ = host::Status::Ok();
-  std::vector<host::Error> reports_;
+  std::vector<SaveFile::ReportLine> reports_;
 
   std::uint64_t submitted_ = 0;  // owner thread only
   std::atomic<std::uint64_t> written_{0};

@@ -283,3 +283,7 @@ host::Status SavedData::CheckStampedIndexes(std::string_view zoneName, const Ind
   }
   return host::Status::Ok();
 }
+
+void SavedData::RemoveStampingZone(std::string_view name) {
+  std::erase_if(savedStampingZones_, [name](const SavedStampingZone& z) { return z.name == name; });
+}

@@ -50,6 +50,8 @@ class SavedData {
   // A copy of the entry's list; empty when there is no entry of that name.
   IndexList GetStampedIndexes(std::string_view name) const;
   void ClearSavedStampingZones() { savedStampingZones_.clear(); }
+  // Removes the entry of that name, if there is one; the others keep their order.
+  void RemoveStampingZone(std::string_view name);
 
   const std::vector<SavedUpgrade>& savedUpgrades() const { return savedUpgrades_; }
   const std::vector<SavedStampingZone>& savedStampingZones() const { return savedStampingZones_; }

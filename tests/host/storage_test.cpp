@@ -25,6 +25,7 @@
 #include "host/storage/atomic_file.h"
 #include "host/storage/data_folder.h"
 #include "host/storage/preference_store.h"
+#include "host/storage/write_failures.h"
 #include "host/storage/resources.h"
 
 namespace host {
@@ -420,6 +421,36 @@ TEST(PreferenceStoreTest, FailedWriteKeepsValueInMemoryAndRetries) {
   PreferenceStore reread(file);
   ASSERT_TRUE(reread.Load().ok());
   EXPECT_EQ(reread.GetInt("level"), 2);
+}
+
+// A disk that fails every attempt alike is reported once per kind of fault, and once more when
+// a write succeeds again; the same fault met at another step of the write is the same kind.
+TEST(PreferenceStoreTest, RepeatedFailuresWarnOncePerKindAndTheRecoveryOnce) {
+  TempFolder dir;
+  FaultReset reset;
+  const fs::path folder = dir / "sub";
+  fs::create_directories(folder);
+  PreferenceStore prefs(folder / "prefs.json");
+  ASSERT_TRUE(prefs.Load().ok());
+  LogCapture log;
+  SetAtomicWriteFaultForTests({AtomicWriteFault::Stage::BeforeRename, 0});
+  prefs.SetInt("level", 1);
+  SetAtomicWriteFaultForTests({AtomicWriteFault::Stage::AfterBytes, 3});
+  prefs.SetInt("level", 2);
+  EXPECT_FALSE(prefs.Save().ok());
+  EXPECT_EQ(log.CountStartingWith("prefs.write_failed"), 1);
+  SetAtomicWriteFaultForTests({});
+  fs::remove_all(folder);  // another kind: the folder is gone
+  prefs.SetInt("level", 3);
+  EXPECT_FALSE(prefs.Save().ok());
+  EXPECT_EQ(log.CountStartingWith("prefs.write_failed"), 2);
+  EXPECT_TRUE(prefs.HasUnsavedChanges());
+  fs::create_directories(folder);
+  EXPECT_TRUE(prefs.Save().ok());
+  EXPECT_FALSE(prefs.HasUnsavedChanges());
+  prefs.SetInt("level", 4);
+  EXPECT_EQ(log.CountStartingWith("prefs.write_recovered"), 1);
+  EXPECT_EQ(WriteFailures::KindOf("cannot write x (sync): No space left on device"), "No space left on device");
 }
 
 TEST(PreferenceStoreTest, RefusesValuesTheFileCannotHold) {

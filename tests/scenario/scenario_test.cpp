@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -78,9 +79,10 @@ class Scenario : public ::testing::Test {
   fs::path data = tmp / "data";
 
   std::vector<std::string> Args(std::vector<std::string> more) const {
-    // A stalled bot ends at the game-time cap and fails on the figures instead of hanging.
-    std::vector<std::string> a{"--headless", "--frame-dt", kFrameDt,     "--seed",     "1",
-                               "--seconds",  "1200",       "--data-dir", data.string()};
+    // A stalled bot ends at the game-time cap and fails on the figures instead of hanging; a test
+    // may set its own limit.
+    std::vector<std::string> a{"--headless", "--frame-dt", kFrameDt, "--seed", "1", "--data-dir", data.string()};
+    if (std::find(more.begin(), more.end(), "--seconds") == more.end()) a.insert(a.end(), {"--seconds", "1200"});
     a.insert(a.end(), more.begin(), more.end());
     return a;
   }
@@ -163,6 +165,32 @@ TEST_F(Scenario, FirstLevelFromAFreshDataFolderPaysEveryCellOnce) {
   ASSERT_TRUE(save.is_object());
   EXPECT_EQ(save["income"].get<std::int64_t>(), cells);
   EXPECT_TRUE(save["savedStampingZones"].empty()) << save.dump();
+  EXPECT_EQ(ReachedLevel(), 0);
+}
+
+// The last zone's finish comes a second before the level ends: a run that stops in that second
+// (here a normal stop at a game-time limit) must find the level won on the next start, not the
+// level again with its cells empty.
+TEST_F(Scenario, RunStoppedInTheSecondAfterTheLastZoneContinuesWithTheNextLevel) {
+  // Where the level ends in a deterministic run; its last zone finished a second before.
+  const json whole = Run("whole", {"--autoplay", "--levels", "1"});
+  ASSERT_TRUE(whole.is_object());
+  const double end = whole["game_seconds"].get<double>();
+  const std::int64_t cells = LevelCells(whole);
+  fs::remove_all(data);
+
+  const double stop = end - 0.5;
+  const json stopped = Run("stopped", {"--autoplay", "--seconds", std::to_string(stop)});
+  ASSERT_TRUE(stopped.is_object());
+  ASSERT_EQ(stopped["levels_finished"], 0) << "the run stopped after the level's end";
+  ASSERT_EQ(stopped["cells_stamped"], cells) << "the run stopped before the last zone finished";
+  EXPECT_EQ(ReachedLevel(), 0);
+  EXPECT_EQ(Save()["income"].get<std::int64_t>(), cells);
+
+  const json next = Run("next", {"--frames", "30"});
+  ASSERT_TRUE(next.is_object());
+  EXPECT_EQ(next["current_level_index"], 1);
+  EXPECT_EQ(next["money"].get<std::int64_t>(), cells);
   EXPECT_EQ(ReachedLevel(), 0);
 }
 

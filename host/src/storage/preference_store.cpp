@@ -219,15 +219,20 @@ void PreferenceStore::DeleteAll() {
 
 Status PreferenceStore::Save() {
   if (writeBlocked_) {
-    Log::Warning("prefs.write_failed: {} holds a file that could not be read or moved aside; "
-                 "preferences are kept in memory only", file_.string());
+    const std::string why = fmt::format("{} holds a file that could not be read or moved aside", file_.string());
+    if (writeFailures_.Failed(why)) Log::Warning("prefs.write_failed: {}; preferences are kept in memory only", why);
     unsaved_ = true;
     return Status::Fail("prefs.write_failed", fmt::format("{} is protected", file_.string()));
   }
   Status written = WriteFileAtomic(file_, Serialize(values_));
   unsaved_ = !written.ok();
   if (!written) {
-    Log::Warning("prefs.write_failed: {}; preferences are kept in memory", written.error().message);
+    // Once per kind of fault: a full or read-only disk fails every attempt alike.
+    if (writeFailures_.Failed(written.error().message)) {
+      Log::Warning("prefs.write_failed: {}; preferences are kept in memory", written.error().message);
+    }
+  } else if (const std::int64_t failed = writeFailures_.failedAttempts(); writeFailures_.Succeeded()) {
+    Log::Info("prefs.write_recovered: {} written again after {} failed attempts", file_.string(), failed);
   }
   return written;
 }

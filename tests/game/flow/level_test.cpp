@@ -192,6 +192,26 @@ TEST_F(LevelTest, ALevelWithoutZonesStartsFinishesAndEnds) {
   EXPECT_EQ(Take(), Journal{"EndLevel"});
 }
 
+// The outcome is announced on the level itself just before OnFinished, whose followers (the save
+// record) forget the level's cells: whoever stores the win hears of it first.
+TEST_F(LevelTest, LevelCompletedComesOnceJustBeforeOnFinished) {
+  Level* level = MakeLevel(1);
+  int completed = 0;
+  level->LevelCompleted.Subscribe([&](LevelController* l) {
+    EXPECT_EQ(l, level);
+    ++completed;
+    Note("LevelCompleted");
+  });
+  level->gameObject().SetActive(true);
+  w.Seconds(0.2);
+  Take();
+  zones[0]->OnFinished.Raise();
+  EXPECT_EQ(Take(), (Journal{"completed Level0 Zone0", "LevelCompleted", "OnFinished"}));
+  w.Seconds(Level::kEndDelay + 0.1);
+  EXPECT_EQ(Take(), Journal{"EndLevel"});
+  EXPECT_EQ(completed, 1);
+}
+
 TEST_F(LevelTest, ZoneMaterialOutsideTheSequenceIsAnErrorAndNull) {
   Level* level = MakeLevel(1);
   level->gameObject().SetActive(true);
@@ -352,6 +372,16 @@ TEST_F(BonusLevelTest, ABonusLevelWhoseZonesFinishFirstFinishesOnceAtTheLine) {
   w.Seconds(Level::kEndDelay + 0.5);
   EXPECT_EQ(Take(), Journal{"EndLevel"});
   EXPECT_EQ(log.Count(host::LogLevel::Warning, "finished already"), 1u);
+}
+
+TEST_F(BonusLevelTest, TheFinishLineRaisesLevelCompletedBeforeOnFinished) {
+  BonusLevel* level = Build();
+  level->LevelCompleted.Subscribe([this](LevelController*) { Note("LevelCompleted"); });
+  w.Seconds(0.2);
+  Take();
+  body->MovePosition(kLine);
+  w.Seconds(0.05);
+  EXPECT_EQ(Take(), (Journal{"LevelCompleted", "OnFinished"}));
 }
 
 TEST_F(BonusLevelTest, BaseIsHiddenWhileABonusLevelExistsAndShownAfter) {

@@ -166,6 +166,25 @@ TEST_F(FlowStateGameController, ReplayStoresTheSameIndexAgain) {
   EXPECT_EQ(Stored(), 0);
 }
 
+// A level that settles its outcome before it ends (a stamping level, a second ahead) has its win
+// stored at that moment: a run stopped before the end keeps the level won. A lost one stores nothing.
+TEST_F(FlowStateGameController, AWinIsStoredWhenTheLevelCompletesBeforeItEnds) {
+  c->StartNextLevel();
+  w.Frames(1);
+  Running()->LevelCompleted.Raise(Running());
+  EXPECT_EQ(Stored(), 0);
+  EXPECT_EQ(c->CurrentState(), State::Playing);
+  EndRunning();
+  EXPECT_EQ(Stored(), 0);
+  EXPECT_EQ(c->CurrentState(), State::GameEnded);
+
+  c->StartLevel(Asset("levels/lost_level.json"));
+  w.Frames(3);
+  ASSERT_EQ(RunningLabel(), "Lost");
+  Running()->LevelCompleted.Raise(Running());
+  EXPECT_EQ(Stored(), 0);
+}
+
 TEST_F(FlowStateGameController, LostAndForeignLevelsStoreAccordingly) {
   // A lost level keeps the stored value; a won level outside the list stores -1.
   host::Preferences().SetInt("PLAYER_ACHIEVED_LEVEL", 1);

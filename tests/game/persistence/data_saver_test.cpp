@@ -9,11 +9,13 @@
 #include "common/test_world.h"
 #include "game/flow/level.h"
 #include "host/content/type_registry.h"
+#include "host/storage/preference_store.h"
 #include "save_test_support.h"
 
 namespace {
 
 using savetest::Record;
+namespace fs = std::filesystem;
 
 // Marks the tutorial clone so a test can count them.
 class TutorialMarker : public host::Component {
@@ -121,6 +123,35 @@ TEST_F(SaveFileSaver, EverySaveMomentWritesTheRecord) {
   EXPECT_NE(SaveText().find(R"("stampedIndexes":[1,2])"), std::string::npos);
   Level::OnFinished.Raise();
   EXPECT_EQ(SaveText(), R"({"income":105,"savedUpgrades":[{"name":"Speed","level":4}],"savedStampingZones":[]})");
+}
+
+// The reached level and the record are two files: the finished level's cells leave the record
+// only once the preference store holds the reached level on disk. While it cannot be written,
+// a restart finds the level unfinished with every cell stamped, never unfinished and empty.
+TEST_F(SaveFileSaver, FinishedLevelsCellsStayUntilTheReachedLevelIsOnDisk) {
+  const fs::path prefsFolder = folders_.data() / "prefs-folder";
+  host::SetPreferencesFileForTests(prefsFolder / "prefs.json");  // the folder is missing: writes fail
+  DataSaver* saver = MakeSaver();
+  w_.Frames(1);
+  saver->SaveIncome(3);
+  saver->SaveStampingZone("Zone1", SavedData::IndexList{0, 1, 2});
+  Level::OnZoneFinished.Raise();
+  {
+    host::test::LogCapture log;
+    host::Preferences().SetInt("PLAYER_ACHIEVED_LEVEL", 0);
+    ASSERT_TRUE(host::Preferences().HasUnsavedChanges());
+    Level::OnFinished.Raise();
+  }
+  EXPECT_NE(SaveText().find(R"({"name":"Zone1","stampedIndexes":[0,1,2]})"), std::string::npos) << SaveText();
+
+  // The next level's cells join the record meanwhile; the store's folder comes back.
+  saver->SaveStampingZone("Zone2", SavedData::IndexList{5});
+  fs::create_directories(prefsFolder);
+  Level::OnZoneFinished.Raise();
+  EXPECT_EQ(SaveText(), R"({"income":3,"savedUpgrades":[{"name":"Speed","level":2}],"savedStampingZones":[{"name":"Zone2","stampedIndexes":[5]}]})");
+  EXPECT_FALSE(host::Preferences().HasUnsavedChanges());
+  EXPECT_NE(folders_.Read(prefsFolder / "prefs.json").find("PLAYER_ACHIEVED_LEVEL"), std::string::npos);
+  host::SetPreferencesFileForTests({});
 }
 
 TEST_F(SaveFileSaver, AutoSaveComesOnePeriodAfterTheFirstFrameAndRepeats) {

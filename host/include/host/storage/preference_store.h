@@ -18,6 +18,7 @@
 #include <variant>
 
 #include "host/core/result.h"
+#include "host/storage/write_failures.h"
 
 namespace host {
 
@@ -42,7 +43,8 @@ class PreferenceStore {
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
 
   // Stores the value (replacing one of any type) and writes the store to disk. A failed write
-  // logs "prefs.write_failed" and keeps the value in memory; the next change or Save retries.
+  // logs "prefs.write_failed" (once per kind of fault in a row; "prefs.write_recovered" at the
+  // next success) and keeps the value in memory; the next change or Save retries.
   // Refused with a "prefs.bad_value" warning, leaving the store unchanged: non-finite floats and
   // keys or strings that are not valid UTF-8 (the file could not hold them).
   void SetInt(std::string_view key, std::int32_t value);
@@ -60,6 +62,8 @@ class PreferenceStore {
 
   const std::filesystem::path& file() const { return file_; }
   const Values& values() const { return values_; }
+  // True while memory holds a change the file lacks (its write failed); Save retries it.
+  bool HasUnsavedChanges() const { return unsaved_; }
 
   // The file format, exposed so fuzzers and tools can check the reader without touching disk.
   // Parse fails with "prefs.corrupt" and a message naming what is wrong.
@@ -75,6 +79,7 @@ class PreferenceStore {
   Values values_;
   bool unsaved_ = false;       // memory holds changes the file lacks (a write failed)
   bool writeBlocked_ = false;  // a corrupt file could not be moved aside: never write over it
+  WriteFailures writeFailures_;  // logs a run of failed writes once per kind
 };
 
 // The process-wide store, bound to DataFolder's "prefs.json" and loaded on first use.

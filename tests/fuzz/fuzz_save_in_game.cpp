@@ -19,8 +19,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   if (!SavedData::Parse(bytes)) return 0;  // the reader alone is fuzz_save_file's
-  static const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("fuzz_save_in_game_" + std::to_string(::getpid()));
+  // Removed at exit with the static's destructor.
+  static const struct Folder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("fuzz_save_in_game_" + std::to_string(::getpid()));
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } folder;
+  const std::filesystem::path& dir = folder.path;
   // A fresh data folder per record: nothing the previous run saved reaches this one.
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const LevelStorage& list = *storage.value();
   if (list.levelAssets.empty()) std::abort();
   for (const std::int64_t i : {index, index / 2, std::int64_t{0}, std::int64_t{-1}}) {
-    for (const auto b : {behaviour, LevelStorage::EndOfLevelBehaviour::Stay, LevelStorage::EndOfLevelBehaviour::LoopBack}) {
+    for (const auto b :
+         {behaviour, LevelStorage::EndOfLevelBehaviour::Stay, LevelStorage::EndOfLevelBehaviour::LoopBack}) {
       std::shared_ptr<LevelAsset> level = list.GetLevel(i, b);
       if (level == nullptr) continue;
       const int at = list.GetLevelIndex(level.get());

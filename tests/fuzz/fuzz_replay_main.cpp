@@ -34,11 +34,21 @@ Bytes Mutate(const Bytes& seed, std::mt19937_64& rng) {
     }
     const std::size_t at = rng() % b.size();
     switch (rng() % 5) {
-      case 0: b[at] = static_cast<std::uint8_t>(rng()); break;                  // any byte
-      case 1: b[at] = static_cast<std::uint8_t>("0123456789-9\"[]{},:"[rng() % 19]); break;
-      case 2: b.erase(b.begin() + static_cast<std::ptrdiff_t>(at), b.end()); break;  // cut short
-      case 3: b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin(), b.begin() + static_cast<std::ptrdiff_t>(at)); break;
-      default: b.erase(b.begin() + static_cast<std::ptrdiff_t>(at)); break;
+      case 0:
+        b[at] = static_cast<std::uint8_t>(rng());
+        break;  // any byte
+      case 1:
+        b[at] = static_cast<std::uint8_t>("0123456789-9\"[]{},:"[rng() % 19]);
+        break;
+      case 2:
+        b.erase(b.begin() + static_cast<std::ptrdiff_t>(at), b.end());
+        break;  // cut short
+      case 3:
+        b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin(), b.begin() + static_cast<std::ptrdiff_t>(at));
+        break;
+      default:
+        b.erase(b.begin() + static_cast<std::ptrdiff_t>(at));
+        break;
     }
   }
   return b;

@@ -255,8 +255,8 @@ TEST_F(LifecycleTest, ComponentDestructionWaitsForTheEndOfTheFrame) {
   kill = false;
   EXPECT_EQ(seen, "Doomed");
   EXPECT_GE(log.IndexOf("Doomed.Update"), 0);
-  const int lastLate = std::max({log.IndexOf("Doomed.LateUpdate"), log.IndexOf("Watcher.LateUpdate"),
-                                 log.IndexOf("Killer.LateUpdate")});
+  const int lastLate =
+      std::max({log.IndexOf("Doomed.LateUpdate"), log.IndexOf("Watcher.LateUpdate"), log.IndexOf("Killer.LateUpdate")});
   EXPECT_GE(log.IndexOf("Doomed.LateUpdate"), 0);
   EXPECT_GT(log.IndexOf("Doomed.OnDisable"), lastLate);
   EXPECT_EQ(log.IndexOf("Doomed.OnDestroy"), log.IndexOf("Doomed.OnDisable") + 1);

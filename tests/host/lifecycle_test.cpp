@@ -231,6 +231,41 @@ TEST_F(LifecycleTest, DestroyingOneComponentLeavesItsObject) {
   EXPECT_EQ(go->components().size(), 1U);
 }
 
+// A component destroyed from another's Update stays whole for the rest of the frame: it still
+// runs its own steps, later hooks may use it, and its destruction steps come after the last
+// LateUpdate, before the next frame.
+TEST_F(LifecycleTest, ComponentDestructionWaitsForTheEndOfTheFrame) {
+  GameObject* go = w.Make("A");
+  auto* doomed = go->AddComponent<LateRecording>();
+  doomed->label = "Doomed";
+  auto* killer = w.Make<EarlyRecording>("Killer");
+  auto* watcher = w.Make<LateRecording>("Watcher");
+  bool kill = false;
+  killer->onHook = [&](std::string_view hook) {
+    if (hook == "Update" && kill) w.world.Destroy(doomed);
+  };
+  std::string seen;
+  watcher->onHook = [&](std::string_view hook) {
+    if (hook == "LateUpdate" && kill) seen = doomed->label;  // still alive: no use after free
+  };
+  w.Frames(1);
+  log.Clear();
+  kill = true;
+  w.Frames(1);
+  kill = false;
+  EXPECT_EQ(seen, "Doomed");
+  EXPECT_GE(log.IndexOf("Doomed.Update"), 0);
+  const int lastLate =
+      std::max({log.IndexOf("Doomed.LateUpdate"), log.IndexOf("Watcher.LateUpdate"), log.IndexOf("Killer.LateUpdate")});
+  EXPECT_GE(log.IndexOf("Doomed.LateUpdate"), 0);
+  EXPECT_GT(log.IndexOf("Doomed.OnDisable"), lastLate);
+  EXPECT_EQ(log.IndexOf("Doomed.OnDestroy"), log.IndexOf("Doomed.OnDisable") + 1);
+  EXPECT_EQ(go->GetComponent<LateRecording>(), nullptr);
+  log.Clear();
+  w.Frames(1);
+  EXPECT_TRUE(log.Of("Doomed").empty());
+}
+
 TEST_F(LifecycleTest, DestructionRequestedDuringDestructionRunsInTheSameFrame) {
   GameObject* first = w.Make("First");
   GameObject* second = w.Make("Second");

@@ -3,6 +3,11 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
 
 #include "common/test_world.h"
 #include "save_test_support.h"
@@ -88,6 +93,64 @@ TEST(SaveFileStore, BothUnreadableOrFileMissing) {
     EXPECT_FALSE(loaded.firstRun);
     EXPECT_EQ(loaded.data->Income(), 5);
   }
+}
+
+// Loaded from the backup, the file is missing or moved aside: the first write must make it again
+// even when the record is the backup's, byte for byte, and the backup stays as it was.
+TEST(SaveFileStore, FileIsRecreatedFromAnUnchangedBackupRecord) {
+  for (const bool corrupt : {false, true}) {
+    SCOPED_TRACE(corrupt ? "file unreadable" : "file missing");
+    savetest::Folders f("recreate");
+    if (corrupt) f.Write(f.saveFile(), "{\"income\":");
+    f.Write(f.backupFile(), Record(7));
+    host::test::LogCapture log;
+    SaveFile file(f.saveFile());
+    SaveFile::Loaded loaded = file.Load();
+    ASSERT_EQ(loaded.source, SaveFile::Source::Backup);
+    ASSERT_EQ(f.Read(f.saveFile()), "<none>");
+    ASSERT_TRUE(file.Write(*loaded.data));
+    EXPECT_EQ(f.Read(f.saveFile()), Record(7));
+    EXPECT_EQ(f.Read(f.backupFile()), Record(7));
+    // A second run now reads the file itself.
+    EXPECT_EQ(SaveFile(f.saveFile()).Load().source, SaveFile::Source::File);
+  }
+}
+
+// Start-up clean-up removes the temporaries of writes whose process is gone, and keeps those of a
+// process still running (another instance may be mid-write), for the file and its backup alike.
+TEST(SaveFileStore, LoadKeepsTheTemporariesOfALiveProcess) {
+  savetest::Folders f("temporaries");
+  f.Write(f.saveFile(), Record(3));
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  const pid_t live = ::fork();
+  if (live == 0) {
+    char c;
+    ::close(gate[1]);
+    (void)::read(gate[0], &c, 1);  // until the parent closes its end
+    _exit(0);
+  }
+  ASSERT_GT(live, 0);
+  ::close(gate[0]);
+  const pid_t dead = ::fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  std::vector<std::filesystem::path> kept;
+  std::vector<std::filesystem::path> stale;
+  for (const std::filesystem::path& target : {f.saveFile(), f.backupFile()}) {
+    kept.push_back(target.string() + fmt::format(".tmp.{}.0", live));
+    stale.push_back(target.string() + fmt::format(".tmp.{}.1", dead));
+  }
+  for (const auto& p : kept) f.Write(p, "{\"half");
+  for (const auto& p : stale) f.Write(p, "{\"half");
+
+  SaveFile file(f.saveFile());
+  EXPECT_EQ(file.Load().data->Income(), 3);
+  for (const auto& p : kept) EXPECT_TRUE(std::filesystem::exists(p)) << p;
+  for (const auto& p : stale) EXPECT_FALSE(std::filesystem::exists(p)) << p;
+  ::close(gate[1]);
+  ASSERT_EQ(::waitpid(live, nullptr, 0), live);
 }
 
 TEST(SaveFileStore, FailedWriteKeepsTheOldFileAndSaysSo) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "framework/utils/trigger_event.h"
@@ -21,6 +23,12 @@ struct OrderCase {
   int heads;
   std::vector<std::size_t> order;
 };
+
+// Test output and CTest names show the case ("4 heads: 2 1 3 0"), not the struct's bytes.
+void PrintTo(const OrderCase& c, std::ostream* os) {
+  *os << c.heads << " heads:";
+  for (std::size_t k : c.order) *os << ' ' << k;
+}
 
 class HeadReloadOrder : public VehicleFixture, public ::testing::WithParamInterface<OrderCase> {};
 
@@ -45,7 +53,10 @@ TEST_P(HeadReloadOrder, AttachNewTilesServesTheCentreFirstThenAlternatesOutwards
 
 INSTANTIATE_TEST_SUITE_P(Rows, HeadReloadOrder,
                          ::testing::Values(OrderCase{1, {0}}, OrderCase{2, {1, 0}}, OrderCase{4, {2, 1, 3, 0}},
-                                           OrderCase{5, {2, 1, 3, 0, 4}}));
+                                           OrderCase{5, {2, 1, 3, 0, 4}}),
+                         [](const ::testing::TestParamInfo<OrderCase>& info) {
+                           return std::to_string(info.param.heads) + "Heads";
+                         });
 
 using Stampers = VehicleFixture;
 

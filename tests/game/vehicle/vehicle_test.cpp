@@ -343,6 +343,32 @@ TEST_F(VehicleTest, PointerProjectionMapsScreenDragsOntoTheGround) {
   EXPECT_TRUE(Near(pivot->forward(), {1.0f, 0.0f, 0.0f}, 1e-3f));
 }
 
+// The first frame that drives turns the body towards the drag by at most rotateSpeed times the
+// frame's length, and a turn faster than needed stops at the drag's direction.
+TEST_F(VehicleTest, TheFirstDrivingFrameTurnsAtMostRotateSpeed) {
+  struct Case {
+    float rotateSpeed;  // degrees per second
+    float turned;       // degrees after the first driving frame
+  };
+  const float frame = static_cast<float>(host::test::TestWorld::kFrame);
+  const Case cases[] = {{360.0f, 360.0f * frame}, {90.0f, 90.0f * frame}, {1.0e6f, 90.0f}};
+  Build();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rotateSpeed);
+    pivot->SetLocalRotation(host::Quaternion::Identity());
+    player->rotateSpeed = c.rotateSpeed;
+    PressAndDrag(kCentre, {300.0f, 0.0f});  // the press frame, then one frame driving along +x
+    ASSERT_GT(player->moveDelta.x, 0.0f);
+    float degrees = 0.0f;
+    host::Vector3 axis;
+    pivot->localRotation().ToAngleAxis(degrees, axis);
+    EXPECT_NEAR(degrees, c.turned, 1e-2f);
+    EXPECT_TRUE(Near(axis, host::Vector3::Up(), 1e-3f));
+    Release();
+    w.Frames(1);
+  }
+}
+
 TEST_F(VehicleTest, APressOnAButtonAboveThePanelNeverDrives) {
   Build();
   PressAndDrag({100.0f, 100.0f}, {400.0f, 400.0f});

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -72,6 +73,27 @@ std::vector<std::int32_t> ReadReports(int fd) {
   return out;
 }
 
+// Forks a child that runs `child` with the write end of a pipe (it never returns), kills it with
+// SIGKILL after `delayUs` microseconds and gives back the read end in `readFd`.
+void KillChildAfter(const std::function<void(int)>& child, int delayUs, int& readFd) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(fds[0]);
+    child(fds[1]);
+    _exit(0);
+  }
+  ::close(fds[1]);
+  ::usleep(static_cast<useconds_t>(delayUs));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped on its own, status " << status;
+  readFd = fds[0];
+}
+
 TEST(SaveFileKill, EveryKillLeavesTheLastOrOneBeforeLastRecord) {
   savetest::Folders f("kill");
   const int rounds = EnvInt("SAVE_KILL_ROUNDS", 40);
@@ -86,20 +108,9 @@ TEST(SaveFileKill, EveryKillLeavesTheLastOrOneBeforeLastRecord) {
   int previous = 0;
   long writes = 0;
   for (int round = 0; round < rounds; ++round) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      SaveForever(f.saveFile(), fds[1]);
-    }
-    ::close(fds[1]);
-    ::usleep(static_cast<useconds_t>(delay(rng)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped on its own, status " << status;
+    int fds[2] = {-1, -1};
+    ASSERT_NO_FATAL_FAILURE(
+        KillChildAfter([&](int reportFd) { SaveForever(f.saveFile(), reportFd); }, delay(rng), fds[0]));
     const std::vector<std::int32_t> done = ReadReports(fds[0]);
     ::close(fds[0]);
     writes += static_cast<long>(done.size());
@@ -179,20 +190,9 @@ TEST(SaveFileKill, EveryKillOfTheWriterLeavesTheRecordOnDiskOrTheOneInFlight) {
   int inFlight = 0;
   int written = 0;
   for (int round = 0; round < rounds; ++round) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      SubmitForever(f.saveFile(), fds[1]);
-    }
-    ::close(fds[1]);
-    ::usleep(static_cast<useconds_t>(delay(rng)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped on its own, status " << status;
+    int fds[2] = {-1, -1};
+    ASSERT_NO_FATAL_FAILURE(
+        KillChildAfter([&](int reportFd) { SubmitForever(f.saveFile(), reportFd); }, delay(rng), fds[0]));
     WriterReport last{onDisk, onDisk};
     WriterReport r{};
     for (;;) {

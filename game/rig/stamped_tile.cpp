@@ -33,25 +33,26 @@ void StampedTile::Enable() {
   SetColliderEnabled(true);
 }
 
-bool StampedTile::Stamp() {
+bool StampedTile::Stamp(bool paid) {
   if (stamped_) return false;
   stamped_ = true;
   SetColliderEnabled(false);
   if (Tile* t = FindTile()) {
     if (host::MeshRenderer* r = t->mainRenderer.Get()) r->SetEnabled(true);
   }
+  // The money goes into the save record before OnStamped hands the cell to its zone: the zone's
+  // last cell raises a save moment from there, and that record must not hold the cell unpaid.
+  if (paid) {
+    ++paidStampsTotal_;
+    if (IncomeUI* income = IncomeUI::Instance()) income->SpawnMoney(transform().position(), reward);
+  }
   OnStamped.Raise(*this);
   return true;
 }
 
-bool StampedTile::Stamped() {
-  if (!Stamp()) return false;
-  ++paidStampsTotal_;
-  if (IncomeUI* income = IncomeUI::Instance()) income->SpawnMoney(transform().position(), reward);
-  return true;
-}
+bool StampedTile::Stamped() { return Stamp(true); }
 
-bool StampedTile::PreStamped() { return Stamp(); }
+bool StampedTile::PreStamped() { return Stamp(false); }
 
 void StampedTile::SetHighlightColor(const host::Color& color) {
   host::MeshRenderer* q = highlightQuad.Get();

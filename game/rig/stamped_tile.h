@@ -51,8 +51,9 @@ class StampedTile : public host::Component {
   static void Describe(host::TypeBuilder<StampedTile>& t);
 
  private:
-  // Shared by Stamped and PreStamped: marks, hides from rays, shows the tile, raises OnStamped.
-  bool Stamp();
+  // Shared by Stamped and PreStamped: marks, hides from rays, shows the tile, pays when `paid`,
+  // raises OnStamped.
+  bool Stamp(bool paid);
   // The Tile on this object, looked up before the first frame (or now, when stamped earlier).
   Tile* FindTile();
   void SetColliderEnabled(bool enabled);

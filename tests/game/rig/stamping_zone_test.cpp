@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/anim/animator.h"
@@ -72,6 +73,22 @@ TEST_F(Zone, StampingInAnyOrderSavesTheOrderReportsProgressAndFinishesOnce) {
   EXPECT_EQ(zone->tilesLeft(), 0);
   EXPECT_TRUE(zone->notStampedYet().empty());
   EXPECT_EQ(moneyChanges, (std::vector<std::int32_t>{1, 1, 1}));
+}
+
+// The zone's last cell raises a save moment from inside its stamp: the record saved then (and at
+// any stamp) already holds that cell's money.
+TEST_F(Zone, TheRecordNeverHoldsACellBeforeItsMoney) {
+  Build(3);
+  Restore();
+  zone->Enable();
+  std::vector<std::pair<std::size_t, std::int32_t>> seen;  // (saved cells, saved money) at each stamp
+  const auto look = [&] { seen.emplace_back(SavedIndexes("Zone1").size(), saver->GetIncome()); };
+  for (const Cell& c : cells) c.cell->OnStamped.Subscribe([&](StampedTile&) { look(); });
+  zone->OnFinished.Subscribe(look);
+  for (const Cell& c : cells) ASSERT_TRUE(c.cell->Stamped());
+  ASSERT_EQ(seen.size(), 4U);
+  for (const auto& [saved, money] : seen) EXPECT_GE(money, static_cast<std::int32_t>(saved));
+  EXPECT_EQ(seen.back(), (std::pair<std::size_t, std::int32_t>{3, 3}));
 }
 
 TEST_F(Zone, RestoringPartOfTheZoneStampsWithoutMoneyAndContinuesFromThere) {

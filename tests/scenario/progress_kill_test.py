@@ -11,13 +11,12 @@ A loss is any of:
     still unfinished) nor in a level the reached level says is finished;
   - a restart that does not show the saved cells of its level stamped, or starts another level
     than the one after the reached level;
-  - saved money (income plus what the saved upgrades cost) that went down; money below the money
-    saved at the end of the previous level plus one unit per saved cell is reported apart, and is
-    a loss with --strict-money;
+  - saved money (income plus what the saved upgrades cost) that went down, or below the money
+    saved at the end of the previous level plus one unit per saved cell (a cell saved unpaid);
   - files at rest whose money pays for more cells of the unfinished level than the record holds
     (cells dropped from the record while the reached level did not say the level was finished).
 
-  progress_kill_test.py GAME CONTENT_DIR [--kills N] [--max-delay S] [--seed N] [--work DIR] [--strict-money]
+  progress_kill_test.py GAME CONTENT_DIR [--kills N] [--max-delay S] [--seed N] [--work DIR]
 
 Prints one summary line; exit status 1 when anything was lost.
 """
@@ -125,6 +124,15 @@ class Files:
             return None
 
 
+class Cells(dict):
+    """A record's cells by zone; `finished` is the checker's finished count when it was seen, which
+    places each zone's level in the run (the list of levels wraps)."""
+
+    def __init__(self, cells, finished):
+        super().__init__(cells)
+        self.finished = finished
+
+
 class Checker:
     def __init__(self, zones_by_level, prices):
         self.zones = zones_by_level
@@ -137,6 +145,17 @@ class Checker:
         self.losses = []
         self.money_lags = []  # saved states whose money lags their saved cells
         self.level_base = {}  # absolute level -> money saved when it began (from files at rest)
+
+    def placed(self, level, finished):
+        """The absolute number of `level` in a record seen when `finished` levels were finished: the
+        current level, or else a finished one whose cells the record still held (no record holds a
+        later level's cells)."""
+        if level == finished % self.count:
+            return finished
+        a = finished - 1
+        while a % self.count != level:
+            a -= 1
+        return a
 
     def absolute(self, level):
         """The absolute number of `level` when it is the current one or later: the first not finished."""
@@ -152,8 +171,8 @@ class Checker:
             self.finished += 1
 
     def cells(self, save):
-        """{zone: set(indexes)} of a record."""
-        return {z["name"]: set(z["stampedIndexes"]) for z in save.get("savedStampingZones", [])}
+        """{zone: set(indexes)} of a record, with the finished count it was seen at."""
+        return Cells({z["name"]: set(z["stampedIndexes"]) for z in save.get("savedStampingZones", [])}, self.finished)
 
     def note_state(self, save, where):
         """Money checks on one saved state seen; returns its cells by zone."""
@@ -168,7 +187,6 @@ class Checker:
             base = self.money_at_level_end.get(a - 1, 0 if a == 0 else None)
             paid = sum(len(cells[z]) for z in current)
             if base is not None and earned < base + paid:
-                # Counted apart: the game can save a stamp's cell a moment before its money.
                 self.money_lags.append(f"{where}: saved money {earned} below {base} + {paid} saved cells")
             self.money_at_level_end[a] = max(self.money_at_level_end.get(a, 0), earned)
         return cells
@@ -187,12 +205,13 @@ class Checker:
                                "are neither in the record nor in a finished level")
 
     def check_kept(self, before, after, where):
-        """Every cell in `before` is in `after` or in a finished level."""
+        """Every cell in `before` (seen when `before.finished` levels were finished) is in `after`
+        or in a level finished since."""
         for zone, indexes in before.items():
             if zone not in self.level_of:
                 self.losses.append(f"{where}: zone {zone} is in no level")
                 continue
-            if self.absolute(self.level_of[zone]) < self.finished:
+            if self.placed(self.level_of[zone], before.finished) < self.finished:
                 continue
             missing = indexes - after.get(zone, set())
             if missing:
@@ -213,7 +232,7 @@ def run(args):
     writes = 0
     kills = 0
     restarts = 0
-    last_cells = {}
+    last_cells = Cells({}, 0)
     timeline = []
     for round_no in range(args.kills):
         seed = str(rng.randrange(1, 1 << 30))
@@ -282,8 +301,7 @@ def run(args):
             checker.check_kept(last_cells, after_restart, f"round {round_no} (restart)")
             last_cells = after_restart
 
-    if args.strict_money:
-        checker.losses.extend(checker.money_lags)
+    checker.losses.extend(checker.money_lags)
     for line in checker.losses[:20]:
         print("LOST:", line)
     for line in checker.money_lags[:5]:
@@ -303,8 +321,6 @@ def main():
     ap.add_argument("--kills", type=int, default=1000)
     ap.add_argument("--max-delay", type=float, default=1.5, help="longest run before a kill, wall seconds")
     ap.add_argument("--seed", type=int, default=None)
-    ap.add_argument("--strict-money", action="store_true",
-                    help="count saved money below the saved cells' pay as a loss (it is also reported apart)")
     ap.add_argument("--work", default=None, help="keep the data folder and logs here")
     args = ap.parse_args()
     if args.seed is None:

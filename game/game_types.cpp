@@ -1,6 +1,7 @@
 #include "game/game_types.h"
 
 #include "framework/ads/ads_types.h"
+#include "framework/analytics/analytics_types.h"
 #include "framework/persistence/persistence_types.h"
 #include "framework/ui/ui_types.h"
 #include "framework/utils/utils_types.h"
@@ -8,6 +9,7 @@
 #include "game/economy/economy_types.h"
 #include "game/flow/flow_types.h"
 #include "game/flow/level.h"
+#include "game/flow/state_based_analytics_emitter.h"
 #include "game/hud/hud_types.h"
 #include "game/persistence/data_saver.h"
 #include "game/rig/rig_types.h"
@@ -28,4 +30,6 @@ void RegisterGameTypes() {
   RegisterGameAudioTypes();
   RegisterEconomyTypes();
   RegisterAdsTypes();
+  Orvane::RegisterAnalyticsTypes();
+  RegisterAnalyticsEmitterType();
 }

@@ -470,6 +470,7 @@ def scene():
         {"instance": "audio/sound_manager.prefab.json"},
         {"name": "AdsManager", "components": [{"type": "AdsManager", "showBannerAd": False,
                                                "showInterstitialAd": False}]},
+        analytics_objects(),
         {"instance": PROPS + "vehicle.prefab.json", "name": "Vehicle", "position": [0, 0, 0],
          "components": [{"type": "StampersManager", "upgradeButton": button_ref("Stampers")},
                         {"type": "TilesStorage", "upgradeButton": button_ref("Capacity")},
@@ -487,6 +488,30 @@ def scene():
         pause_canvas(),
         tutorial_level_end_fx(),
     ]}
+
+
+# The vendor keys and ids are this scene's settings (placeholders for the stand-in SDKs); the
+# services pass them to their SDK and never write them anywhere.
+ANALYTICS_SERVICES = [
+    ("Adjust", {"type": "AdjustAnalyticsService"}),
+    ("AppMetrica", {"type": "AppMetricaAnalyticsService"}),
+    ("AppsFlyer", {"type": "AppsflyerAnalyticsService", "DevKey": "srDevKey7Qk2vW9xLm4pT", "AppId": "srApp4410937"}),
+    ("Facebook", {"type": "FacebookAnalyticsService"}),
+    ("Flurry", {"type": "FlurryAnalyticsService", "AndroidName": "srFlurryName23",
+                "AndroidApiKey": "srFlurryKeyH5J8K2M4N6", "iOSApiKey": "srFlurryIosKeyB3C5D7",
+                "ApiKey": "srFlurryApiKeyE9F1G3"}),
+    ("GameAnalytics", {"type": "GameAnalyticsService"}),
+    ("Host", {"type": "HostAnalyticsService"}),
+]
+
+
+def analytics_objects():
+    """The analytics manager with every service, in delivery order, and the state-based emitter."""
+    services = [ref(f"Analytics/{name}", comp["type"]) for name, comp in ANALYTICS_SERVICES]
+    return {"name": "Analytics",
+            "components": [{"type": "AnalyticsManager", "services": services},
+                           {"type": "StateBasedAnalyticsEmitter", "gameController": ref("Game", "StateGameController")}],
+            "children": [{"name": name, "components": [comp]} for name, comp in ANALYTICS_SERVICES]}
 
 
 def base_scenery():

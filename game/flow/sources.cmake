@@ -11,6 +11,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/settings_panel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_switch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/state_based_game_loop_manager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/state_based_analytics_emitter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/state_based_level_end_sound_fx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/state_based_win_particle_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/state_game_controller.cpp

@@ -49,4 +49,9 @@ void Analytics::NewAdEvent(AnalyticsAdAction action, AnalyticsAdType adType, std
   Send({.payload = AdEvent{action, adType, std::string(adSdkName), std::string(placement)}});
 }
 
+void Analytics::RecordVendorCall(std::string_view vendor, std::string_view call, nlohmann::json fields) {
+  if (AnalyticsSdk::Current() == nullptr) return;
+  Send(AnalyticsEvent{.payload = VendorCallEvent{std::string(vendor), std::string(call), std::move(fields)}});
+}
+
 }  // namespace host

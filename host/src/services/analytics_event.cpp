@@ -86,6 +86,21 @@ Status ValidateAd(const AdEvent& e) {
   return Status::Ok();
 }
 
+Status ValidateVendorCall(const VendorCallEvent& e) {
+  if (!IsValidSdkName(e.vendor) || !IsValidSdkName(e.call)) {
+    return Invalid(fmt::format("vendor call {}.{} needs vendor and call names of 1 to {} lower-case letters, digits or '_'",
+                               Quoted(e.vendor), Quoted(e.call), kAnalyticsMaxIdLength));
+  }
+  if (!e.fields.is_object()) return Invalid(fmt::format("vendor call {}.{} has fields that are not an object", e.vendor, e.call));
+  for (const auto& [key, value] : e.fields.items()) {
+    if (key.empty() || key.size() > kAnalyticsMaxIdLength || value.is_structured() || value.is_null()) {
+      return Invalid(fmt::format("vendor call {}.{}: field {} is not a 1 to {} character key with a string, number or bool",
+                                 e.vendor, e.call, Quoted(key), kAnalyticsMaxIdLength));
+    }
+  }
+  return Status::Ok();
+}
+
 }  // namespace
 
 std::string_view ToString(AnalyticsProgressionStatus status) {
@@ -141,6 +156,7 @@ std::string_view KindOf(const AnalyticsEvent& event) {
     std::string_view operator()(const ProgressionEvent&) const { return "progression"; }
     std::string_view operator()(const DesignEvent&) const { return "design"; }
     std::string_view operator()(const AdEvent&) const { return "ad"; }
+    std::string_view operator()(const VendorCallEvent&) const { return "vendor"; }
   };
   return std::visit(Visitor{}, event.payload);
 }
@@ -150,6 +166,7 @@ Status Validate(const AnalyticsEvent& event) {
     Status operator()(const ProgressionEvent& e) const { return ValidateProgression(e); }
     Status operator()(const DesignEvent& e) const { return ValidateDesign(e); }
     Status operator()(const AdEvent& e) const { return ValidateAd(e); }
+    Status operator()(const VendorCallEvent& e) const { return ValidateVendorCall(e); }
   };
   return std::visit(Visitor{}, event.payload);
 }
@@ -174,6 +191,11 @@ nlohmann::json ToJson(const AnalyticsEvent& event) {
       j["adType"] = ToString(e.adType);
       j["adSdkName"] = e.adSdkName;
       j["placement"] = e.placement;
+    }
+    void operator()(const VendorCallEvent& e) const {
+      j["vendor"] = e.vendor;
+      j["call"] = e.call;
+      j["fields"] = e.fields;
     }
   };
   std::visit(Visitor{j}, event.payload);

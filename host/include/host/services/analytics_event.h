@@ -38,11 +38,20 @@ struct AdEvent {
   std::string placement;
 };
 
+// One call into a vendor SDK's stand-in ("appsflyer", "init"), with the fields the call was given.
+// Fields are flat: string keys to strings, numbers or booleans. Secrets (keys, ids) are never put
+// here: callers record whether they were set, not their values.
+struct VendorCallEvent {
+  std::string vendor;  // lower case ("facebook")
+  std::string call;    // the SDK operation ("log_app_event")
+  nlohmann::json fields = nlohmann::json::object();
+};
+
 struct AnalyticsEvent {
   // Set by the layer when it accepts the event: 1, 2, 3, ... per session, and game seconds.
   std::uint64_t sequence = 0;
   double gameTime = 0;
-  std::variant<ProgressionEvent, DesignEvent, AdEvent> payload;
+  std::variant<ProgressionEvent, DesignEvent, AdEvent, VendorCallEvent> payload;
 };
 
 // Limits the layer checks (longer or stranger ids are refused, as a vendor's backend would).
@@ -53,14 +62,16 @@ inline constexpr std::size_t kAnalyticsMaxProgressionIds = 3;
 std::string_view ToString(AnalyticsProgressionStatus status);  // "start", "complete", "fail"
 std::string_view ToString(AnalyticsAdAction action);           // "show", "clicked", ...
 std::string_view ToString(AnalyticsAdType type);               // "rewarded_video", ...
-// "progression", "design" or "ad".
+// "progression", "design", "ad" or "vendor".
 std::string_view KindOf(const AnalyticsEvent& event);
 
 // Ok, or "analytics.invalid_event" with the reason: empty, too long or badly formed ids, a
-// missing or surplus progression id, a value that is not finite, a malformed ad SDK name.
+// missing or surplus progression id, a value that is not finite, a malformed ad SDK name, a vendor
+// call with a malformed vendor or call name or with fields that are not a flat object.
 Status Validate(const AnalyticsEvent& event);
 
-// One outbox line's object: "seq", "time", "kind" and the payload's fields.
+// One outbox line's object: "seq", "time", "kind" and the payload's fields (a vendor call: "vendor",
+// "call" and "fields").
 nlohmann::json ToJson(const AnalyticsEvent& event);
 
 }  // namespace host

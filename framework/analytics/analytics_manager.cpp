@@ -1,9 +1,9 @@
 #include "framework/analytics/analytics_manager.h"
 
+#include <fmt/format.h>
+
 #include <exception>
 #include <stdexcept>
-
-#include <fmt/format.h>
 
 #include "host/content/content_source.h"
 #include "host/core/log.h"
@@ -60,12 +60,13 @@ const std::function<T*(AnalyticsService&)>& CastTo() {
 }
 
 template <class Event>
-void Send(AnalyticsManager& manager, const char* line, int levelIndex,
-          void (Event::ILogger::*typed)(int)) {
+void Send(AnalyticsManager& manager, const char* line, int levelIndex, void (Event::ILogger::*typed)(int)) {
   manager.logger.Log(fmt::format(fmt::runtime(line), levelIndex));
   manager.LogEvent<typename Event::ILogger>(
       CastTo<typename Event::ILogger>(), [&](typename Event::ILogger& s) { (s.*typed)(levelIndex); },
-      [&](AnalyticsService& s) { s.SendEventLog(Event::kEventKey, ParameterDictionary{{"level_index", levelIndex}}); });
+      [&](AnalyticsService& s) {
+        s.SendEventLog(Event::kEventKey, ParameterDictionary{{"level_index", levelIndex}});
+      });
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ Cache& TheCache() {
 host::Result<InternalLoggerSetting> Parse(const std::string& text) {
   if (text.size() > InternalLoggerSetting::kMaxBytes) {
     return host::Error{"analytics.logger_setting_invalid",
-                   fmt::format("{} bytes, more than {}", text.size(), InternalLoggerSetting::kMaxBytes)};
+                       fmt::format("{} bytes, more than {}", text.size(), InternalLoggerSetting::kMaxBytes)};
   }
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return host::Error{"analytics.logger_setting_invalid", "not a JSON object"};
@@ -31,16 +31,17 @@ host::Result<InternalLoggerSetting> Parse(const std::string& text) {
   if (!j.contains("EnabledTags")) return setting;
   const nlohmann::json& tags = j["EnabledTags"];
   if (!tags.is_array() || tags.size() > InternalLoggerSetting::kMaxTags) {
-    return host::Error{"analytics.logger_setting_invalid",
-                   fmt::format("EnabledTags must be a list of at most {} strings", InternalLoggerSetting::kMaxTags)};
+    return host::Error{
+        "analytics.logger_setting_invalid",
+        fmt::format("EnabledTags must be a list of at most {} strings", InternalLoggerSetting::kMaxTags)};
   }
   setting.EnabledTags.clear();
   for (const nlohmann::json& tag : tags) {
     if (!tag.is_string() || tag.get_ref<const std::string&>().size() > InternalLoggerSetting::kMaxTagLength) {
       return host::Error{"analytics.logger_setting_invalid",
-                     fmt::format("EnabledTags holds {}, not a string of at most {} characters",
-                                 tag.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                                 InternalLoggerSetting::kMaxTagLength)};
+                         fmt::format("EnabledTags holds {}, not a string of at most {} characters",
+                                     tag.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                                     InternalLoggerSetting::kMaxTagLength)};
     }
     setting.EnabledTags.push_back(tag.get<std::string>());
   }
@@ -55,9 +56,10 @@ const InternalLoggerSetting* InternalLoggerSetting::Instance(const host::Content
   if (cache.failed) return nullptr;
   cache.failed = true;  // until the load below succeeds
   if (content == nullptr) {
-    host::Log::Warning("analytics.logger_setting_missing: {}: no content source to read it from; enabled loggers drop "
-                       "their messages",
-                       kResourcePath);
+    host::Log::Warning(
+        "analytics.logger_setting_missing: {}: no content source to read it from; enabled loggers drop "
+        "their messages",
+        kResourcePath);
     return nullptr;
   }
   host::Result<std::string> text = host::Resources::LoadText(*content, kResourcePath);
@@ -106,7 +108,8 @@ void InternalLogger::LogError(const std::string& msg) const {
 
 host::Status host::FieldTraits<Orvane::InternalLogger>::Read(Orvane::InternalLogger& v, const nlohmann::json& j,
                                                              ReadContext& ctx) {
-  if (!j.is_object()) return field_detail::Fail("expected an object {enableLogger, tag}, found " + field_detail::JsonKind(j));
+  if (!j.is_object())
+    return field_detail::Fail("expected an object {enableLogger, tag}, found " + field_detail::JsonKind(j));
   Orvane::InternalLogger out = v;
   for (const auto& [key, value] : j.items()) {
     Status s = Status::Ok();

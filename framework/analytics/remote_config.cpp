@@ -109,9 +109,10 @@ IRemoteConfigService* RemoteConfigManager::GetService() {
   if (provider == nullptr) {
     if (!manager->warnedNoService_) {
       manager->warnedNoService_ = true;
-      host::Log::Warning("analytics.remote_config_no_provider: {}: RemoteConfigManager has no serviceRef; lookups "
-                         "return their defaults",
-                         manager->gameObject().name());
+      host::Log::Warning(
+          "analytics.remote_config_no_provider: {}: RemoteConfigManager has no serviceRef; lookups "
+          "return their defaults",
+          manager->gameObject().name());
     }
     return nullptr;
   }

@@ -9,9 +9,8 @@
 // means no overrides; an unreadable, oversized or malformed one keeps the defaults with one
 // warning; a value of the wrong type for a lookup returns the default, with one warning per key.
 #include <cstddef>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "host/content/type_registry.h"
 #include "host/core/event.h"

@@ -63,8 +63,10 @@ TEST(AnalyticsScenario, ThreeLevelsReachEveryVendorInOrderAndNoKeyIsWritten) {
     } else if (e["kind"] == "vendor") {
       const json& f = e["fields"];
       if (f.contains("eventName")) {
-        const json p = json::parse(f.contains("values") ? f["values"].get<std::string>() : f["parameters"].get<std::string>());
-        seen.push_back(e["vendor"].get<std::string>() + ":" + f["eventName"].get<std::string>() + ":" + p.begin()->get<std::string>());
+        const json p =
+            json::parse(f.contains("values") ? f["values"].get<std::string>() : f["parameters"].get<std::string>());
+        seen.push_back(e["vendor"].get<std::string>() + ":" + f["eventName"].get<std::string>() + ":" +
+                       p.begin()->get<std::string>());
       } else if (f.contains("logEvent")) {
         const json p = json::parse(f["parameters"].get<std::string>());
         seen.push_back("facebook:" + f["logEvent"].get<std::string>() + ":" + std::to_string(p.begin()->get<int>()));

@@ -8,11 +8,10 @@
 // Main thread only. Each service owns its SDK object and steps it once a frame (Tick).
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "framework/analytics/analytics_manager.h"
 

@@ -88,14 +88,17 @@ Status ValidateAd(const AdEvent& e) {
 
 Status ValidateVendorCall(const VendorCallEvent& e) {
   if (!IsValidSdkName(e.vendor) || !IsValidSdkName(e.call)) {
-    return Invalid(fmt::format("vendor call {}.{} needs vendor and call names of 1 to {} lower-case letters, digits or '_'",
-                               Quoted(e.vendor), Quoted(e.call), kAnalyticsMaxIdLength));
+    return Invalid(
+        fmt::format("vendor call {}.{} needs vendor and call names of 1 to {} lower-case letters, digits or '_'",
+                    Quoted(e.vendor), Quoted(e.call), kAnalyticsMaxIdLength));
   }
-  if (!e.fields.is_object()) return Invalid(fmt::format("vendor call {}.{} has fields that are not an object", e.vendor, e.call));
+  if (!e.fields.is_object())
+    return Invalid(fmt::format("vendor call {}.{} has fields that are not an object", e.vendor, e.call));
   for (const auto& [key, value] : e.fields.items()) {
     if (key.empty() || key.size() > kAnalyticsMaxIdLength || value.is_structured() || value.is_null()) {
-      return Invalid(fmt::format("vendor call {}.{}: field {} is not a 1 to {} character key with a string, number or bool",
-                                 e.vendor, e.call, Quoted(key), kAnalyticsMaxIdLength));
+      return Invalid(
+          fmt::format("vendor call {}.{}: field {} is not a 1 to {} character key with a string, number or bool",
+                      e.vendor, e.call, Quoted(key), kAnalyticsMaxIdLength));
     }
   }
   return Status::Ok();

@@ -9,6 +9,7 @@
 #include "host/content/type_registry.h"
 #include "host/core/log.h"
 #include "host/core/utf8.h"
+#include "host/render/gltf_model.h"
 
 namespace host {
 
@@ -495,6 +496,7 @@ Result<GameObject*> ContentLoader::LoadPrefab(const std::string& contentPath) {
 
 Result<std::shared_ptr<Asset>> ContentLoader::LoadAsset(const std::string& contentPath) {
   if (auto it = assets_.find(contentPath); it != assets_.end()) return it->second;
+  if (GltfModel::IsGltfPath(contentPath)) return LoadGltfAsset(contentPath);
   LoadingGuard guard(loading_, contentPath);
   if (guard.tooDeep()) return guard.TooDeepError();
   if (guard.cycle()) return Error{"content.cycle", contentPath + ": the asset refers to itself"};
@@ -517,6 +519,23 @@ Result<std::shared_ptr<Asset>> ContentLoader::LoadAsset(const std::string& conte
   if (Status s = asset->OnLoaded(content_); !s) return Error{"content.invalid", contentPath + ": " + s.error().message};
   assets_[contentPath] = asset;
   return asset;
+}
+
+// A glTF file is read once, on its first reference; every mesh and material of it stays cached
+// under its full reference ("x.glb", "x.glb#mesh/Body", "x.glb#material/0").
+Result<std::shared_ptr<Asset>> ContentLoader::LoadGltfAsset(const std::string& contentPath) {
+  const auto hash = contentPath.find('#');
+  const std::string file = contentPath.substr(0, hash);
+  auto it = models_.find(file);
+  if (it == models_.end()) {
+    auto model = GltfModel::Load(content_, file);
+    if (!model) return model.error();
+    it = models_.emplace(file, std::move(model.value())).first;
+  }
+  auto found = it->second->Find(hash == std::string::npos ? std::string_view() : std::string_view(contentPath).substr(hash + 1));
+  if (!found) return found.error();
+  assets_[contentPath] = found.value();
+  return found.value();
 }
 
 }  // namespace host

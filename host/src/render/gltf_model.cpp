@@ -355,8 +355,10 @@ class GltfReader {
     if (!p.hasNormals) b.anyMissingNormals = true;
     if (b.sub.size() <= subMesh) b.sub.resize(subMesh + 1);
     auto& tri = b.sub[subMesh];
-    // A mirroring node (negative determinant) turns the faces inside out: wind them back.
-    const bool flip = m.Determinant() < 0.0f;
+    // glTF's fronts wind counter-clockwise, the host's clockwise; the mirrored z keeps what a viewer
+    // sees, so every triangle is wound the other way, except under a mirroring node (negative
+    // determinant), whose faces are turned already.
+    const bool flip = m.Determinant() >= 0.0f;
     for (std::size_t i = 0; i < p.tri.size(); i += 3) {
       tri.push_back(base + p.tri[i]);
       tri.push_back(base + p.tri[flip ? i + 2 : i + 1]);

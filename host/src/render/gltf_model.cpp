@@ -97,7 +97,8 @@ bool CbLoadImage(tinygltf::Image* image, const int index, std::string* err, std:
     if (err) *err += fmt::format("image {}: {}\n", index, decoded.error().message);
     return false;
   }
-  if (ctx->textures->size() <= static_cast<std::size_t>(index)) ctx->textures->resize(static_cast<std::size_t>(index) + 1);
+  if (ctx->textures->size() <= static_cast<std::size_t>(index))
+    ctx->textures->resize(static_cast<std::size_t>(index) + 1);
   (*ctx->textures)[static_cast<std::size_t>(index)] = decoded.value();
   image->width = w;
   image->height = h;
@@ -120,8 +121,8 @@ class GltfReader {
     if (m_.nodes.size() > GltfModel::kMaxItems || m_.meshes.size() > GltfModel::kMaxItems ||
         m_.materials.size() > GltfModel::kMaxItems || m_.images.size() > GltfModel::kMaxItems ||
         m_.accessors.size() > GltfModel::kMaxItems || m_.textures.size() > GltfModel::kMaxItems) {
-      return Fail(fmt::format("more than {} nodes, meshes, materials, images, textures or accessors",
-                              GltfModel::kMaxItems));
+      return Fail(
+          fmt::format("more than {} nodes, meshes, materials, images, textures or accessors", GltfModel::kMaxItems));
     }
     for (std::size_t i = 0; i < m_.materials.size(); ++i) {
       auto mat = ReadMaterial(static_cast<int>(i));
@@ -152,8 +153,8 @@ class GltfReader {
     mat->name = src.name.empty() ? fmt::format("material {}", index) : src.name;
     const auto& f = src.pbrMetallicRoughness.baseColorFactor;
     if (f.size() == 4) {
-      mat->baseColor = Color(static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]),
-                             static_cast<float>(f[3]));
+      mat->baseColor =
+          Color(static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]), static_cast<float>(f[3]));
     }
     mat->doubleSided = src.doubleSided;
     mat->transparent = src.alphaMode == "BLEND";
@@ -231,7 +232,8 @@ class GltfReader {
     if (stride < elem || stride > 252) return Fail(fmt::format("{}: byte stride {}", name, bv.byteStride));
     // All sizes are below 2^32 (counts are bounded above, views by their buffer), so no sum wraps.
     if (bv.byteOffset > buf.data.size() || bv.byteLength > buf.data.size() - bv.byteOffset)
-      return Fail(fmt::format("{}: buffer view {} runs past its buffer ({} bytes)", name, a.bufferView, buf.data.size()));
+      return Fail(
+          fmt::format("{}: buffer view {} runs past its buffer ({} bytes)", name, a.bufferView, buf.data.size()));
     const std::size_t need = a.byteOffset + stride * (a.count - 1) + elem;
     if (a.byteOffset > bv.byteLength || need > bv.byteLength)
       return Fail(fmt::format("{}: {} elements need {} bytes, the view has {}", name, a.count, need, bv.byteLength));
@@ -458,7 +460,8 @@ class GltfReader {
           Append(prim, world, b, material >= 0 ? static_cast<std::size_t>(material) : missing);
         }
       }
-      for (auto c = node.children.rbegin(); c != node.children.rend(); ++c) stack.push_back({*c, world, item.depth + 1});
+      for (auto c = node.children.rbegin(); c != node.children.rend(); ++c)
+        stack.push_back({*c, world, item.depth + 1});
     }
     out_.scene_ = Make(b, "scene");
     return Status::Ok();
@@ -472,7 +475,8 @@ class GltfReader {
       Vector3 t{0, 0, 0};
       Vector3 s{1, 1, 1};
       double q[4] = {0, 0, 0, 1};
-      if (node.translation.size() == 3) t = {float(node.translation[0]), float(node.translation[1]), float(node.translation[2])};
+      if (node.translation.size() == 3)
+        t = {float(node.translation[0]), float(node.translation[1]), float(node.translation[2])};
       if (node.scale.size() == 3) s = {float(node.scale[0]), float(node.scale[1]), float(node.scale[2])};
       if (node.rotation.size() == 4) std::copy(node.rotation.begin(), node.rotation.end(), q);
       const double len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
@@ -536,8 +540,9 @@ Result<std::shared_ptr<GltfModel>> GltfModel::Load(const ContentSource& content,
   const std::string folder = FolderOf(contentPath);
   const auto* data = reinterpret_cast<const unsigned char*>(b.data());
   const auto size = static_cast<unsigned int>(b.size());
-  const bool ok = EndsWith(contentPath, ".glb") ? gltf.LoadBinaryFromMemory(&parsed, &err, &warn, data, size, folder)
-                                                : gltf.LoadASCIIFromString(&parsed, &err, &warn, b.data(), size, folder);
+  const bool ok = EndsWith(contentPath, ".glb")
+                      ? gltf.LoadBinaryFromMemory(&parsed, &err, &warn, data, size, folder)
+                      : gltf.LoadASCIIFromString(&parsed, &err, &warn, b.data(), size, folder);
   if (!ok) {
     while (!err.empty() && err.back() == '\n') err.pop_back();
     return fail(err.empty() ? std::string("not a readable glTF file") : err);
@@ -551,10 +556,9 @@ Result<std::shared_ptr<GltfModel>> GltfModel::Load(const ContentSource& content,
     if (!png) return fail(fmt::format("image {}: {}", i, png.error().message));
     tinygltf::Image scratch;
     std::string imgErr;
-    if (png.value().size() > kMaxFileBytes ||
-        !CbLoadImage(&scratch, static_cast<int>(i), &imgErr, nullptr, 0, 0,
-                     reinterpret_cast<const unsigned char*>(png.value().data()), static_cast<int>(png.value().size()),
-                     &ctx)) {
+    if (png.value().size() > kMaxFileBytes || !CbLoadImage(&scratch, static_cast<int>(i), &imgErr, nullptr, 0, 0,
+                                                           reinterpret_cast<const unsigned char*>(png.value().data()),
+                                                           static_cast<int>(png.value().size()), &ctx)) {
       while (!imgErr.empty() && imgErr.back() == '\n') imgErr.pop_back();
       return fail(fmt::format("image {} ({}): {}", i, img.uri, imgErr.empty() ? "too large" : imgErr));
     }
@@ -563,7 +567,8 @@ Result<std::shared_ptr<GltfModel>> GltfModel::Load(const ContentSource& content,
   if (Status s = reader.Read(); !s) return s.error();
   // The references that name each asset, so content written back finds them again.
   model->scene_->SetContentPath(contentPath);
-  for (std::size_t i = 0; i < model->meshes_.size(); ++i) model->meshes_[i]->SetContentPath(fmt::format("{}#mesh/{}", contentPath, i));
+  for (std::size_t i = 0; i < model->meshes_.size(); ++i)
+    model->meshes_[i]->SetContentPath(fmt::format("{}#mesh/{}", contentPath, i));
   for (std::size_t i = 0; i < model->materials_.size(); ++i)
     model->materials_[i]->SetContentPath(fmt::format("{}#material/{}", contentPath, i));
   return model;

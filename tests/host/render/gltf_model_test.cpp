@@ -61,7 +61,8 @@ struct Fixture {
     return int(j["bufferViews"].size()) - 1;
   }
   int Accessor(int view, int componentType, std::size_t count, const char* type) {
-    j["accessors"].push_back({{"bufferView", view}, {"componentType", componentType}, {"count", count}, {"type", type}});
+    j["accessors"].push_back(
+        {{"bufferView", view}, {"componentType", componentType}, {"count", count}, {"type", type}});
     return int(j["accessors"].size()) - 1;
   }
 
@@ -89,9 +90,12 @@ struct Fixture {
     at = bin.size();
     Put<std::uint8_t>(bin, {0, 1, 2});
     const int triIdx = Accessor(View(at, bin.size()), 5121, 3, "SCALAR");
-    j["meshes"] = {{{"name", "Quad"}, {"primitives", {{{"attributes", {{"POSITION", quadPos}}}, {"indices", quadIdx}, {"material", 0}}}}},
-                   {{"name", "Tri"},
-                    {"primitives", {{{"attributes", {{"POSITION", triPos}, {"TEXCOORD_0", triUv}}}, {"indices", triIdx}, {"material", 1}}}}}};
+    j["meshes"] = {
+        {{"name", "Quad"},
+         {"primitives", {{{"attributes", {{"POSITION", quadPos}}}, {"indices", quadIdx}, {"material", 0}}}}},
+        {{"name", "Tri"},
+         {"primitives",
+          {{{"attributes", {{"POSITION", triPos}, {"TEXCOORD_0", triUv}}}, {"indices", triIdx}, {"material", 1}}}}}};
     j["materials"] = {{{"name", "Red"}, {"pbrMetallicRoughness", {{"baseColorFactor", {1, 0, 0, 1}}}}},
                       {{"name", "Pictured"},
                        {"doubleSided", true},

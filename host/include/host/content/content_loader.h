@@ -79,7 +79,7 @@ class ContentLoader {
   std::unordered_map<std::string, Ref<GameObject>> prefabs_;
   std::unordered_map<std::string, std::shared_ptr<Asset>> assets_;
   std::unordered_map<std::string, std::shared_ptr<GltfModel>> models_;  // by file path, no fragment
-  std::unordered_set<std::string> loading_;  // files being read, to refuse cycles
+  std::unordered_set<std::string> loading_;                             // files being read, to refuse cycles
 };
 
 }  // namespace host

@@ -11,8 +11,8 @@
 // doubleSided, alphaMode BLEND as transparent, KHR_materials_unlit as unlit.
 //
 // Axes: glTF is right-handed; the host is left-handed with the same x and y, so z is mirrored, triangles
-// are wound the other way (fronts clockwise) and v runs up from the picture's bottom row (v' = 1 - v). Triangle lists only; every count, offset
-// and index read from the file is checked against the data it points into.
+// are wound the other way (fronts clockwise) and v runs up from the picture's bottom row (v' = 1 - v). Triangle lists
+// only; every count, offset and index read from the file is checked against the data it points into.
 #include <cstddef>
 #include <memory>
 #include <string>

@@ -477,22 +477,6 @@ class ModelMesh:
         self.name = name
         self.prims = {}  # material name -> [v, n, uv, tri]
 
-    def add(self, kind, material, pos=(0, 0, 0), scale=(1, 1, 1), rot=None):
-        v, n, uv, tri = prim_geometry(kind)
-        r = euler_matrix(rot) if rot else ((1, 0, 0), (0, 1, 0), (0, 0, 1))
-        p = self.prims.setdefault(material, [[], [], [], []])
-        base = len(p[0])
-        mscale = ALL_MATERIALS[material].get("baseMapScale", (1, 1))
-        for q in v:
-            p[0].append(_add(_apply(r, tuple(a * b for a, b in zip(q, scale))), pos))
-        for q in n:
-            # normals go by the inverse transpose: divide by the scale, then rotate
-            w = _apply(r, tuple(a / b if b else 0 for a, b in zip(q, scale)))
-            ln = math.sqrt(sum(c * c for c in w)) or 1.0
-            p[1].append(tuple(c / ln for c in w))
-        p[2] += [(a * mscale[0], b * mscale[1]) for a, b in uv]
-        p[3] += [base + i for i in tri]
-
 
 def write_glb(path, meshes, palette=(), nodes=None):
     """Writes meshes (ModelMesh list) and their materials as one .glb, the palette's picture inside it.
@@ -650,15 +634,14 @@ class MergedMesh(ModelMesh):
     def add_matrix(self, kind, material, m):
         v, n, uv, tri = prim_geometry(kind)
         lin = tuple(row[:3] for row in m)
-        det = (lin[0][0] * (lin[1][1] * lin[2][2] - lin[1][2] * lin[2][1]) - lin[0][1] * (lin[1][0] * lin[2][2] - lin[1][2] * lin[2][0])
-               + lin[0][2] * (lin[1][0] * lin[2][1] - lin[1][1] * lin[2][0]))
-        inv_t = tuple(tuple(c / det for c in _cross(lin[(j + 1) % 3], lin[(j + 2) % 3])) for j in range(3))
         p = self.prims.setdefault(material, [[], [], [], []])
         base = len(p[0])
         mscale = ALL_MATERIALS[material].get("baseMapScale", (1, 1))
         p[0] += [tuple(sum(m[i][k] * q[k] for k in range(3)) + m[i][3] for i in range(3)) for q in v]
         for q in n:
-            w = tuple(sum(inv_t[k][i] * q[k] for k in range(3)) for i in range(3))
+            # As the host's shader turns a shape's normals: by the model matrix itself (not its
+            # inverse transpose), so a merged shape shades as it did on its own.
+            w = tuple(sum(lin[i][k] * q[k] for k in range(3)) for i in range(3))
             ln = math.sqrt(sum(c * c for c in w)) or 1.0
             p[1].append(tuple(c / ln for c in w))
         p[2] += [(a * mscale[0], b * mscale[1]) for a, b in uv]

@@ -14,7 +14,9 @@ Object names and paths are relied on by the game scene, the bot and the tests: k
 import json
 import math
 import os
+import struct
 import sys
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_hud_test_textures import (  # noqa: E402
@@ -344,6 +346,424 @@ for i, zname in enumerate(ZONE_NAMES, start=1):
 
 MESHES = ["Box", "Cylinder", "Sphere", "Plane", "Quad"]
 
+# Materials that only props' glTF files carry (the scenery's trees and the LOAD sign's posts).
+ALL_MATERIALS = dict(MATERIALS, trunk=mat("Trunk", "#9C6B3C"), tree_crown=mat("Tree", "#5FBF5A"),
+                     sign_post=mat("Sign Post", "#F4F6FA"))
+
+
+# --- glTF models -----------------------------------------------------------------------------------
+# Each prop is written as one glTF 2.0 binary file (game/props/<name>.glb) beside its pictures
+# (textures/): the parts that move together are merged into one mesh with one primitive per
+# material (and per shadow setting: shadowless parts go into a mesh of their own, drawn by a renderer
+# that casts none). Shapes are built here exactly as the host builds its primitives, in host space
+# (left-handed, x right, y up, z forward); the writer mirrors z, winds the triangles the other way and
+# flips v for glTF. A material's texture scale is baked into the texture coordinates.
+MODELS = PROPS
+
+
+def _box_faces(h):
+    def face(center, normal, up, half_right, half_up):
+        right = _cross(up, tuple(-c for c in normal))
+        right = tuple(c * half_right for c in right)
+        u = tuple(c * half_up for c in up)
+        pts = [_sub(_sub(center, right), u), _add(_sub(center, right), u), _add(_add(center, right), u),
+               _sub(_add(center, right), u)]
+        uvs = [(0, 0), (0, 1), (1, 1), (1, 0)]
+        return pts, [normal] * 4, uvs, [0, 1, 2, 0, 2, 3]
+    return [face((h[0], 0, 0), (1, 0, 0), (0, 1, 0), h[2], h[1]), face((-h[0], 0, 0), (-1, 0, 0), (0, 1, 0), h[2], h[1]),
+            face((0, h[1], 0), (0, 1, 0), (0, 0, 1), h[0], h[2]), face((0, -h[1], 0), (0, -1, 0), (0, 0, -1), h[0], h[2]),
+            face((0, 0, h[2]), (0, 0, 1), (0, 1, 0), h[0], h[1]), face((0, 0, -h[2]), (0, 0, -1), (0, 1, 0), h[0], h[1])]
+
+
+def _cross(a, b):
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+
+def _add(a, b):
+    return tuple(x + y for x, y in zip(a, b))
+
+
+def _sub(a, b):
+    return tuple(x - y for x, y in zip(a, b))
+
+
+def _join(parts):
+    v, n, uv, tri = [], [], [], []
+    for pv, pn, puv, pt in parts:
+        base = len(v)
+        v += pv
+        n += pn
+        uv += puv
+        tri += [base + i for i in pt]
+    return v, n, uv, tri
+
+
+def prim_geometry(kind):
+    """Vertices, normals, uvs and clockwise-front triangles of a unit primitive, as the host makes it."""
+    f32 = lambda x: struct.unpack("f", struct.pack("f", x))[0]  # noqa: E731  (the host computes in float)
+    if kind == "Box":
+        return _join(_box_faces((0.5, 0.5, 0.5)))
+    if kind == "Plane":
+        return ([(-0.5, 0, -0.5), (0.5, 0, -0.5), (-0.5, 0, 0.5), (0.5, 0, 0.5)], [(0, 1, 0)] * 4,
+                [(0, 0), (1, 0), (0, 1), (1, 1)], [0, 2, 3, 0, 3, 1])
+    if kind == "Quad":
+        return _join([_box_faces((0.5, 0.5, 0))[5]])
+    if kind == "Cylinder":
+        s, r, h = 24, 0.5, 0.5
+        v, n, uv, tri = [], [], [], []
+        for k in range(s + 1):
+            a = 2 * math.pi * k / s
+            d = (f32(math.cos(a)), 0, f32(math.sin(a)))
+            v += [(d[0] * r, -h, d[2] * r), (d[0] * r, h, d[2] * r)]
+            n += [d, d]
+            uv += [(k / s, 0), (k / s, 1)]
+        for k in range(s):
+            i = 2 * k
+            tri += [i, i + 1, i + 3, i, i + 3, i + 2]
+        for top in (False, True):
+            y = h if top else -h
+            center = len(v)
+            v.append((0, y, 0))
+            n.append((0, 1 if top else -1, 0))
+            uv.append((0.5, 0.5))
+            first = len(v)
+            for k in range(s + 1):
+                a = 2 * math.pi * k / s
+                c, si = f32(math.cos(a)), f32(math.sin(a))
+                v.append((c * r, y, si * r))
+                n.append((0, 1 if top else -1, 0))
+                uv.append((0.5 + 0.5 * c, 0.5 + 0.5 * si))
+            for k in range(s):
+                i = first + k
+                tri += [center, i + 1, i] if top else [center, i, i + 1]
+        return v, n, uv, tri
+    if kind == "Sphere":
+        s, rn, r = 24, 16, 0.5
+        v, n, uv, tri = [], [], [], []
+        for i in range(rn + 1):
+            lat = -0.5 * math.pi + math.pi * i / rn
+            for k in range(s + 1):
+                lon = 2 * math.pi * k / s
+                d = (math.cos(lat) * math.cos(lon), math.sin(lat), math.cos(lat) * math.sin(lon))
+                v.append(tuple(c * r for c in d))
+                n.append(d)
+                uv.append((k / s, i / rn))
+        at = lambda i, k: i * (s + 1) + k  # noqa: E731
+        for i in range(rn):
+            for k in range(s):
+                tri += [at(i, k), at(i + 1, k), at(i + 1, k + 1), at(i, k), at(i + 1, k + 1), at(i, k + 1)]
+        return v, n, uv, tri
+    raise ValueError(kind)
+
+
+def euler_matrix(rot):
+    """3x3 rotation of host Euler degrees (z, then x, then y), rows."""
+    x, y, z = (math.radians(a) for a in rot)
+    rz = ((math.cos(z), -math.sin(z), 0), (math.sin(z), math.cos(z), 0), (0, 0, 1))
+    rx = ((1, 0, 0), (0, math.cos(x), -math.sin(x)), (0, math.sin(x), math.cos(x)))
+    ry = ((math.cos(y), 0, math.sin(y)), (0, 1, 0), (-math.sin(y), 0, math.cos(y)))
+    mul = lambda a, b: tuple(tuple(sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)) for i in range(3))  # noqa: E731
+    return mul(ry, mul(rx, rz))
+
+
+def _apply(m, p):
+    return tuple(sum(m[i][k] * p[k] for k in range(3)) for i in range(3))
+
+
+class ModelMesh:
+    """One glTF mesh: triangles gathered per material, in host space."""
+
+    def __init__(self, name):
+        self.name = name
+        self.prims = {}  # material name -> [v, n, uv, tri]
+
+
+def write_glb(path, meshes, palette=(), nodes=None):
+    """Writes meshes (ModelMesh list) and their materials as one .glb, the palette's picture inside it.
+    `nodes`: (name, mesh index, translation) triples for the default scene (default: one node per
+    mesh at the origin)."""
+    mats = model_materials(meshes)
+    images, textures, gl_mats = [], [], []
+    binary = bytearray()
+    views, accessors = [], []
+    for name in mats:
+        if name == PALETTE:
+            rows = (len(palette) + PALETTE_WIDTH - 1) // PALETTE_WIDTH
+            px = bytearray(PALETTE_WIDTH * rows * 4)
+            for k, colour in enumerate(palette):
+                c = hexc(ALL_MATERIALS[colour]["baseColor"])
+                px[k * 4:k * 4 + 4] = bytes(int(round(x * 255)) for x in c)
+            data = png_bytes(PALETTE_WIDTH, rows, px)
+            views.append({"buffer": 0, "byteOffset": len(binary), "byteLength": len(data)})
+            binary.extend(data)
+            images.append({"bufferView": len(views) - 1, "mimeType": "image/png"})
+            textures.append({"source": len(images) - 1, "sampler": 2})
+            gl_mats.append({"name": "Palette", "pbrMetallicRoughness": {
+                "baseColorFactor": [1.0, 1.0, 1.0, 1.0], "metallicFactor": 0.0, "roughnessFactor": 1.0,
+                "baseColorTexture": {"index": len(textures) - 1}}})
+            continue
+        src = ALL_MATERIALS[name]
+        c = hexc(src["baseColor"]) if isinstance(src["baseColor"], str) else tuple(src["baseColor"])
+        pbr = {"baseColorFactor": [round(float(x), 6) for x in (list(c) + [1.0])[:4]], "metallicFactor": 0.0,
+               "roughnessFactor": 1.0}
+        if "baseMap" in src:
+            pic = src["baseMap"].split("/")[-1][:-len(".json")]
+            wrap = next(p[4] for p in PICTURES if p[0] == pic)
+            image = {"uri": "textures/" + pic + ".png"}
+            if image not in images:
+                images.append(image)
+            textures.append({"source": images.index(image), "sampler": 0 if wrap == "Repeat" else 1})
+            pbr["baseColorTexture"] = {"index": len(textures) - 1}
+        g = {"name": src["name"], "pbrMetallicRoughness": pbr}
+        if src.get("transparent"):
+            g["alphaMode"] = "BLEND"
+        if src.get("lit") is False:
+            g["extensions"] = {"KHR_materials_unlit": {}}
+        gl_mats.append(g)
+
+    def put(fmt, values, count, kind, ctype, bounds=False):
+        while len(binary) % 4:
+            binary.append(0)
+        at = len(binary)
+        binary.extend(struct.pack("<" + fmt * len(values), *values))
+        views.append({"buffer": 0, "byteOffset": at, "byteLength": len(binary) - at})
+        a = {"bufferView": len(views) - 1, "componentType": ctype, "count": count, "type": kind}
+        if bounds:
+            a["min"] = [min(values[i::3]) for i in range(3)]
+            a["max"] = [max(values[i::3]) for i in range(3)]
+        accessors.append(a)
+        return len(accessors) - 1
+
+    gl_meshes = []
+    for m in meshes:
+        prims = []
+        for name, (v, n, uv, tri) in m.prims.items():
+            pos = [c for q in v for c in (q[0], q[1], -q[2])]
+            pos = [struct.unpack("<f", struct.pack("<f", c))[0] for c in pos]
+            nrm = [c for q in n for c in (q[0], q[1], -q[2])]
+            tex = [c for q in uv for c in (q[0], 1.0 - q[1])]
+            idx = []
+            for i in range(0, len(tri), 3):
+                idx += [tri[i], tri[i + 2], tri[i + 1]]
+            big = len(v) > 65535
+            prims.append({"attributes": {"POSITION": put("f", pos, len(v), "VEC3", 5126, True),
+                                         "NORMAL": put("f", nrm, len(v), "VEC3", 5126),
+                                         "TEXCOORD_0": put("f", tex, len(v), "VEC2", 5126)},
+                          "indices": put("I" if big else "H", idx, len(idx), "SCALAR", 5125 if big else 5123),
+                          "material": mats.index(name), "mode": 4})
+        gl_meshes.append({"name": m.name, "primitives": prims})
+    if nodes is None:
+        nodes = [(m.name, i, (0, 0, 0)) for i, m in enumerate(meshes)]
+    gl_nodes = []
+    for name, mesh, t in nodes:
+        node = {"name": name, "mesh": mesh}
+        if any(t):
+            node["translation"] = [t[0], t[1], -t[2]]
+        gl_nodes.append(node)
+    doc = {"asset": {"version": "2.0", "generator": "make_game_props.py"}, "scene": 0,
+           "scenes": [{"nodes": list(range(len(gl_nodes)))}], "nodes": gl_nodes, "meshes": gl_meshes,
+           "materials": gl_mats, "accessors": accessors, "bufferViews": views,
+           "buffers": [{"byteLength": len(binary)}]}
+    if images:
+        # Mipmapped linear filtering, repeating or clamped as the picture's texture asset says; the
+        # palette nearest, unfiltered, so every texel stays its colour.
+        doc["samplers"] = [{"magFilter": 9729, "minFilter": 9987, "wrapS": 10497, "wrapT": 10497},
+                           {"magFilter": 9729, "minFilter": 9987, "wrapS": 33071, "wrapT": 33071},
+                           {"magFilter": 9728, "minFilter": 9728, "wrapS": 33071, "wrapT": 33071}]
+        doc["images"] = images
+        doc["textures"] = textures
+    while len(binary) % 4:
+        binary.append(0)
+    text = json.dumps(doc, separators=(",", ":")).encode()
+    while len(text) % 4:
+        text += b" "
+    out = struct.pack("<III", 0x46546C67, 2, 12 + 8 + len(text) + 8 + len(binary))
+    out += struct.pack("<II", len(text), 0x4E4F534A) + text + struct.pack("<II", len(binary), 0x004E4942) + bytes(binary)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(out)
+    return mats
+
+
+def _local(o):
+    """3x4 affine of an object's local position, rotation and scale (rows)."""
+    r = euler_matrix(o["rotation"]) if o.get("rotation") else ((1, 0, 0), (0, 1, 0), (0, 0, 1))
+    s = o.get("scale", (1, 1, 1))
+    t = o.get("position", (0, 0, 0))
+    return tuple(tuple(r[i][j] * s[j] for j in range(3)) + (t[i],) for i in range(3))
+
+
+def _compose(a, b):
+    """a then applied after b: (a * b)."""
+    return tuple(tuple(sum(a[i][k] * b[k][j] for k in range(3)) + (a[i][3] if j == 3 else 0) for j in range(4))
+                 for i in range(3))
+
+
+IDENTITY = ((1, 0, 0, 0), (0, 1, 0, 0), (0, 0, 1, 0))
+
+
+def _shape_leaf(o):
+    """(kind, material name, castShadows) of an object that only draws one of our primitives with one
+    props material; None for anything else."""
+    comps = o.get("components", [])
+    if o.get("children") or len(comps) != 2 or comps[0]["type"] != "MeshFilter" or comps[1]["type"] != "MeshRenderer":
+        return None
+    mats = comps[1]["sharedMaterials"]
+    if len(mats) != 1 or not mats[0].startswith(MAT) or not comps[0]["mesh"].startswith(MESH):
+        return None
+    name = mats[0][len(MAT):-len(".json")]
+    kind = next(m for m in MESHES if m.lower() + ".json" == comps[0]["mesh"][len(MESH):])
+    return kind, name, comps[1].get("castShadows", True)
+
+
+def _referenced(data):
+    out = set()
+    stack = [data]
+    while stack:
+        d = stack.pop()
+        if isinstance(d, dict):
+            if isinstance(d.get("object"), str) and "prefab" not in d:
+                out.add(d["object"])
+            stack += list(d.values())
+        elif isinstance(d, list):
+            stack += d
+    return out
+
+
+class MergedMesh(ModelMesh):
+    def add_matrix(self, kind, material, m):
+        v, n, uv, tri = prim_geometry(kind)
+        lin = tuple(row[:3] for row in m)
+        p = self.prims.setdefault(material, [[], [], [], []])
+        base = len(p[0])
+        mscale = ALL_MATERIALS[material].get("baseMapScale", (1, 1))
+        p[0] += [tuple(sum(m[i][k] * q[k] for k in range(3)) + m[i][3] for i in range(3)) for q in v]
+        for q in n:
+            # As the host's shader turns a shape's normals: by the model matrix itself (not its
+            # inverse transpose), so a merged shape shades as it did on its own.
+            w = tuple(sum(lin[i][k] * q[k] for k in range(3)) for i in range(3))
+            ln = math.sqrt(sum(c * c for c in w)) or 1.0
+            p[1].append(tuple(c / ln for c in w))
+        p[2] += [(a * mscale[0], b * mscale[1]) for a, b in uv]
+        p[3] += [base + i for i in tri]
+
+
+def merge_into_model(data, file, roots):
+    """Replaces the primitive shapes of prefab `data` with glTF meshes: every shape is merged into the
+    mesh of its nearest ancestor in `roots` (object paths), which gets a "Mesh" child drawing it (and a
+    "Mesh Flat" child for the shapes that cast no shadow). Emptied groups go, unless referenced.
+    Returns the meshes to write to `file` (a content path)."""
+    keep = _referenced(data)
+    meshes = {}  # (root path, shadows) -> MergedMesh
+
+    def walk(o, path, root, m):
+        if path in roots:
+            root, m = path, IDENTITY
+        kept = []
+        for c in o.get("children", []):
+            cpath = path + "/" + c.get("name", "")
+            leaf = _shape_leaf(c) if "instance" not in c else None
+            if leaf and root is not None:
+                kind, mat_name, shadows = leaf
+                mm = meshes.setdefault((root, shadows), MergedMesh(root.split("/")[-1] + ("" if shadows else " Flat")))
+                mm.add_matrix(kind, mat_name, _compose(m, _local(c)))
+                continue
+            if "instance" not in c:
+                walk(c, cpath, root, _compose(m, _local(c)) if root is not None else None)
+                if not c.get("children") and not c.get("components") and cpath not in keep and cpath not in roots:
+                    continue
+            kept.append(c)
+        if kept:
+            o["children"] = kept
+        else:
+            o.pop("children", None)
+
+    top = data["prefab"]
+    walk(top, top["name"], None, None)
+    palette = fold_palette(list(meshes.values()))
+    # One glTF mesh per distinct geometry: wheels alike share theirs.
+    unique, index_of = [], {}
+    for key, mm in meshes.items():
+        sig = repr(sorted(mm.prims.items()))
+        if sig not in index_of:
+            index_of[sig] = len(unique)
+            unique.append(mm)
+        index_of[key] = index_of[sig]
+    mats = model_materials(unique)
+
+    def find(path):
+        o = top
+        for part in path.split("/")[1:]:
+            o = next(c for c in o["children"] if c.get("name") == part)
+        return o
+
+    for (root, shadows), mm in meshes.items():
+        used = unique[index_of[(root, shadows)]]
+        r = {"type": "MeshRenderer", "sharedMaterials": [f"{file}#material/{mats.index(n)}" for n in used.prims]}
+        if not shadows:
+            r["castShadows"] = False
+        child = {"name": "Mesh" if shadows else "Mesh Flat",
+                 "components": [{"type": "MeshFilter", "mesh": f"{file}#mesh/{used.name}"}, r]}
+        o = find(root)
+        o["children"] = [child] + o.get("children", [])
+    return unique, palette
+
+
+PALETTE = "palette"
+PALETTE_WIDTH = 8
+
+
+def _plain(name):
+    m = ALL_MATERIALS[name]
+    return "baseMap" not in m and not m.get("transparent") and m.get("lit", True) and not m.get("doubleSided")
+
+
+def fold_palette(meshes):
+    """Draws every plain colour of a prop (lit, opaque, untextured) with one material: a small
+    picture of those colours, each vertex's texture coordinate on its colour's texel (filtered
+    nearest), so a prop costs a draw per textured material and one for all its colours. Returns
+    the colours' material names in texel order."""
+    names = []
+    for mm in meshes:
+        for name in mm.prims:
+            if _plain(name) and name not in names:
+                names.append(name)
+    rows = (len(names) + PALETTE_WIDTH - 1) // PALETTE_WIDTH
+    for mm in meshes:
+        folded = {}
+        for name, (v, n, uv, tri) in mm.prims.items():
+            if not _plain(name):
+                folded[name] = [v, n, uv, tri]
+                continue
+            k = names.index(name)
+            texel = ((k % PALETTE_WIDTH + 0.5) / PALETTE_WIDTH, (k // PALETTE_WIDTH + 0.5) / rows)
+            p = folded.setdefault(PALETTE, [[], [], [], []])
+            base = len(p[0])
+            p[0] += v
+            p[1] += n
+            p[2] += [texel] * len(v)
+            p[3] += [base + i for i in tri]
+        mm.prims = folded
+    return names
+
+
+def png_bytes(w, h, rgba_bottom_up):
+    """A PNG of RGBA8 pixels given bottom row first (as the host keeps them)."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    raw = b"".join(b"\0" + bytes(rgba_bottom_up[(h - 1 - y) * w * 4:(h - y) * w * 4]) for y in range(h))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def model_materials(meshes):
+    mats = []
+    for m in meshes:
+        for name in m.prims:
+            if name not in mats:
+                mats.append(name)
+    return mats
+
 
 # --- object helpers ------------------------------------------------------------------------------
 
@@ -538,7 +958,9 @@ def building(name, wall, roof, size, pos):
     pitch = 24
     half = w / 2 / math.cos(math.radians(pitch)) + 0.12
     rise = math.tan(math.radians(pitch)) * w / 4
-    return obj(name, children=[
+    # Solid: the vehicle drives round the hall, not through it.
+    return obj(name, components=[{"type": "BoxCollider", "center": [x, h / 2, z], "size": [w + 0.1, h, d + 0.1]}],
+               children=[
         box("Walls", wall, (x, h / 2, z), (w, h, d)),
         box("Plinth", "belt_frame", (x, 0.12, z), (w + 0.1, 0.24, d + 0.1)),
         box("Roof L", roof, (x - w / 4, h + rise, z), (half, 0.16, d + 0.4), rot=(0, 0, pitch)),
@@ -663,6 +1085,33 @@ def upgrade_station_slot():
         box("Kerb E", "trim", (1.36, 0.04, 0), (0.12, 0.08, 2.6)),
         box("Kerb W", "trim", (-1.36, 0.04, 0), (0.12, 0.08, 2.6)),
     ]))
+
+
+# --- scenery ---------------------------------------------------------------------------------------
+# Trees (a big and a small crown) and the LOAD sign stand in the game scene and its levels; they are
+# solid, so the vehicle stops at them.
+
+def tree(name, crown):
+    # The crown sits on the trunk as it did when it was the trunk's child (trunk scale 0.3, 0.6, 0.3).
+    return prefab(obj(name, components=[{"type": "CapsuleCollider", "center": [0, 1.5, 0], "radius": 0.45, "height": 3.0}],
+                      children=[shape("Trunk", "Cylinder", "trunk", pos=(0, 0.6, 0), scale=(0.3, 0.6, 0.3)),
+                                shape("Crown", "Sphere", "tree_crown", pos=(0, round(0.6 + 1.9 * 0.6, 4), 0),
+                                      scale=(round(0.3 * crown[0], 4), round(0.6 * crown[1], 4), round(0.3 * crown[2], 4)))]))
+
+
+LOAD_SIGN_MATERIAL = "game/levels/materials/load_sign.json"  # its picture comes with the game scene's
+
+
+def load_sign():
+    # Two posts and the sign board between them, facing -z; origin on the ground between the posts.
+    # The vehicle is wider than the gap, so one box holds both posts.
+    return prefab(obj("LoadSign", children=[
+        box("Post L", "sign_post", (-0.7, 1.0, 0), (0.1, 2.0, 0.1)),
+        box("Post R", "sign_post", (0.7, 1.0, 0), (0.1, 2.0, 0.1)),
+        obj("Sign", (0, 2.1, -0.06), scale=(1.9, 0.72, 1), components=[
+            {"type": "MeshFilter", "mesh": MESH + "quad.json"},
+            {"type": "MeshRenderer", "sharedMaterials": [LOAD_SIGN_MATERIAL], "castShadows": False}]),
+    ], components=[{"type": "BoxCollider", "center": [0, 1.0, 0], "size": [1.56, 2.0, 0.16]}]))
 
 
 # --- effects -------------------------------------------------------------------------------------
@@ -830,10 +1279,24 @@ def main():
     write_json(os.path.join(props, "anim", "vehicle.controller.json"), vehicle_controller())
     write_json(os.path.join(props, "anim", "vehicle_drive.clip.json"), drive_clip())
     write_json(os.path.join(props, "anim", "vehicle_stamp.clip.json"), stamp_clip())
-    for name, fn in (("vehicle", vehicle), ("stamp_head", stamp_head), ("conveyor_factory", conveyor_factory),
-                     ("stacking_factory", stacking_factory), ("upgrade_station_slot", upgrade_station_slot),
-                     ("smoke_puff", smoke_puff), ("upgrade_vfx", upgrade_vfx)):
-        write_json(os.path.join(content, PREFABS, name + ".prefab.json"), fn())
+    wheels = ["Vehicle/Pivot/" + n for n in ("WheelFL", "WheelFR", "WheelRL", "WheelRR")]
+    # Each prop's shapes are merged into the meshes of one glTF file: one mesh for every object
+    # listed here (the parts that animations and components move stay objects of their own).
+    for name, fn, roots in (
+            ("vehicle", vehicle, ["Vehicle/Pivot/Shaker", "Vehicle/Pivot/StampersHolder"] + wheels),
+            ("stamp_head", stamp_head, ["StampHead"]),
+            ("conveyor_factory", conveyor_factory, ["ConveyorFactory", "ConveyorFactory/Robot"]),
+            ("stacking_factory", stacking_factory, ["StackingFactory", "StackingFactory/Robot"]),
+            ("upgrade_station_slot", upgrade_station_slot, ["UpgradeStationSlot"]),
+            ("tree", lambda: tree("Tree", (5, 3.2, 5)), ["Tree"]),
+            ("tree_small", lambda: tree("Tree", (3.2, 2.6, 3.2)), ["Tree"]),
+            ("load_sign", load_sign, ["LoadSign"]),
+            ("smoke_puff", smoke_puff, []), ("upgrade_vfx", upgrade_vfx, [])):
+        data = fn()
+        if roots:
+            meshes, palette = merge_into_model(data, MODELS + name + ".glb", roots)
+            write_glb(os.path.join(content, MODELS, name + ".glb"), meshes, palette)
+        write_json(os.path.join(content, PREFABS, name + ".prefab.json"), data)
     write_json(os.path.join(props, "preview_vehicle.scene.json"), preview_vehicle())
     write_json(os.path.join(props, "preview_factories.scene.json"), preview_factories())
     print("props written to", os.path.normpath(content))

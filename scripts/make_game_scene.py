@@ -211,9 +211,7 @@ def pad_marker():
         mesh_object("Arrow", "plane", "pad_arrow", (ax, 0.02, az), (1.0, 1, 1.0), rot=(0, heading, 0),
                     shadows=False),
         # The sign stands on two posts at the pad's far edge, facing the camera.
-        mesh_object("Sign Post L", "box", "flag_pole", (px - 0.7, 1.0, pz + 1.7), (0.1, 2.0, 0.1)),
-        mesh_object("Sign Post R", "box", "flag_pole", (px + 0.7, 1.0, pz + 1.7), (0.1, 2.0, 0.1)),
-        mesh_object("Sign", "quad", "load_sign", (px, 2.1, pz + 1.64), (1.9, 0.72, 1), shadows=False),
+        {"instance": PROPS + "load_sign.prefab.json", "name": "Load Sign", "position": vec((px, 0, pz + 1.7))},
     ]}
 
 
@@ -519,8 +517,7 @@ def base_scenery():
     out = []
     for i, z in enumerate(range(-8, 30, 6)):
         for side, x in (("L", -11), ("R", 9)):
-            out.append(mesh_object(f"Tree {side}{i}", "cylinder", "trunk", (x, 0.6, z), (0.3, 0.6, 0.3), children=[
-                mesh_object("Crown", "sphere", "tree", (0, 1.9, 0), (5, 3.2, 5))]))
+            out.append({"instance": PROPS + "tree.prefab.json", "name": f"Tree {side}{i}", "position": vec((x, 0, z))})
     out.append(mesh_object("Path", "plane", "path", (0, 0.004, 9), (2.2, 1, 22), shadows=False))
     out.append(mesh_object("Yard", "plane", "yard", (-5.5, 0.006, -1.5), (7, 1, 10), shadows=False))
     return out
@@ -933,8 +930,7 @@ def bonus_ground():
                            shadows=False))
     for i, z in enumerate(range(-4, int(FINISH_Z) + 8, 5)):
         for side, x in (("L", -8), ("R", 8)):
-            out.append(mesh_object(f"Tree {side}{i}", "cylinder", "trunk", (x, 0.6, z), (0.3, 0.6, 0.3), children=[
-                mesh_object("Crown", "sphere", "tree", (0, 1.9, 0), (3.2, 2.6, 3.2))]))
+            out.append({"instance": PROPS + "tree_small.prefab.json", "name": f"Tree {side}{i}", "position": vec((x, 0, z))})
     return {"name": "Bonus Ground", "children": out}
 
 

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build pkg-config ccache clang-14 libclang-rt-14-dev
   nlohmann-json3-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfuzzer-14-dev
-  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libbullet-dev libstb-dev fonts-dejavu-core
+  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libbullet-dev libstb-dev libtinygltf-dev fonts-dejavu-core
   libzip-dev python3
   xvfb xauth xdotool imagemagick glslang-tools
 )

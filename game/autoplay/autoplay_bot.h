@@ -111,6 +111,9 @@ class AutoplayBot : public host::WorldSystem {
   bool PlayBonus();
   // Drives the vehicle along `direction` (world xz) at `pull` (0..1 of the joystick's reach).
   void Steer(const Vehicle& v, host::Vector3 direction, float pull);
+  // `direction` (world xz, unit), turned just enough to pass a solid prop ahead (a factory hall, a
+  // sign post, a tree), away from it; unchanged when the way is clear.
+  host::Vector3 AroundObstacles(const Vehicle& v, host::Vector3 direction) const;
   void StopDriving();
   // A press point on the joystick panel that no other element covers; nullopt when none is found.
   std::optional<host::Vector2> FindPressPoint() const;
@@ -175,7 +178,7 @@ class AutoplayBot : public host::WorldSystem {
   void RefreshLookups(const void* level, int zone, int state);
   // The active zone's unstamped cells, in the zone's order.
   struct CellSpot {
-    host::Vector3 position{};      // world position when the list was made
+    host::Vector3 position{};     // world position when the list was made
     StampedTile* cell = nullptr;  // null once found stamped or gone
   };
   // Reads the zone's unstamped cells again when it is not the zone the list was made for.

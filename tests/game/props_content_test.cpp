@@ -27,9 +27,13 @@
 #include "host/anim/animator.h"
 #include "host/anim/animator_controller.h"
 #include "host/content/content_loader.h"
+#include "host/physics/collider.h"
 #include "host/physics/physics_module.h"
 #include "host/physics/rigidbody.h"
 #include "host/render/material.h"
+#include "host/render/mesh.h"
+#include "host/render/mesh_filter.h"
+#include "host/render/mesh_renderer.h"
 #include "host/render/particle_system.h"
 #include "host/render/render_types.h"
 #include "host/render/texture.h"
@@ -100,6 +104,55 @@ TEST_F(PropsContent, EveryPrefabLoadsWithItsRootName) {
   }
 }
 
+// A body with the vehicle's box drives at a prop from 6 units away: the solid ones stop it in front
+// of them, the loading pad lets it in.
+TEST_F(PropsContent, SolidPropsStopTheVehicleThePadLetsItIn) {
+  struct Case {
+    const char* prefab;
+    Vector3 at;
+    float yaw;
+    float stopsAt;  // z of the body's centre where the prop's near face stops its box (half depth 0.9)
+    bool solid;     // false: a pad, whose middle it must reach
+  };
+  // The sign's box is 0.16 deep, the trees' capsules 0.45 round; the factories, turned to face the
+  // body with their hall, stop it at the hall (the conveyor's hall is 2.7 deep 3.9 behind the root,
+  // the stacking one's 2.5 deep 3.3 behind).
+  const std::vector<Case> cases = {
+      {"prefabs/game/load_sign.prefab.json", {0, 0, 6}, 0, 6 - 0.08f - 0.9f, true},
+      {"prefabs/game/tree.prefab.json", {0, 0, 6}, 0, 6 - 0.45f - 0.9f, true},
+      {"prefabs/game/tree_small.prefab.json", {0, 0, 6}, 0, 6 - 0.45f - 0.9f, true},
+      {kConveyorFactory, {0, 0, 10}, 180, 10 - 3.9f - 1.35f - 0.9f, true},
+      {kStackingFactory, {0, 0, 10}, 180, 10 - 3.3f - 1.25f - 0.9f, true},
+      {kConveyorFactory, {0, 0, 8}, 0, 8 - 2.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.prefab) + (c.solid ? "" : " (pad)"));
+    GameObject* prop = Spawn(c.prefab);
+    ASSERT_NE(prop, nullptr);
+    prop->transform().SetPositionAndRotation(c.at, host::Quaternion::Euler(0, c.yaw, 0));
+    GameObject* body = w.Make("Body");
+    auto* rb = body->AddComponent<host::Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetConstraints(host::RigidbodyConstraints::FreezeRotation);
+    auto* box = body->AddComponent<host::BoxCollider>();
+    box->SetCenter({0, 0.7f, 0});
+    box->SetSize({1.8f, 1.2f, 1.8f});
+    float reached = 0.0f;
+    for (int i = 0; i < 200 && reached < c.stopsAt + 2.0f; ++i) {
+      rb->SetVelocity({0, 0, 4});
+      w.Frames(1);
+      reached = std::max(reached, body->transform().position().z);
+    }
+    if (c.solid) {
+      EXPECT_NEAR(reached, c.stopsAt, 0.1f);
+    } else {
+      EXPECT_GT(reached, c.stopsAt);
+    }
+    w.world.DestroyImmediate(body);
+    w.world.DestroyImmediate(prop);
+  }
+}
+
 TEST_F(PropsContent, VehicleIsWiredForTheSceneToFinish) {
   host::test::LogCapture log;
   GameObject* v = Spawn(kVehicle);
@@ -160,7 +213,13 @@ TEST_F(PropsContent, VehicleIsWiredForTheSceneToFinish) {
   ASSERT_NE(vibrator, nullptr);
   EXPECT_GT(vibrator->stopDelay, 0.0f);
   EXPECT_GT(vibrator->strength, 0.0f);
-  EXPECT_GT(shaker->childCount(), 5U) << "the body meshes shake with it";
+  // The body (chassis, cab, rack: some 27 shapes of 12 or more triangles) is drawn from under the shaker.
+  std::size_t bodyTriangles = 0;
+  for (auto* r : shaker->gameObject().GetComponentsInChildren<host::MeshRenderer>()) {
+    if (host::MeshFilter* f = r->filter(); f != nullptr && f->sharedMesh() != nullptr)
+      bodyTriangles += f->sharedMesh()->triangles().size() / 3;
+  }
+  EXPECT_GT(bodyTriangles, 27U * 12U) << "the body meshes shake with it";
 
   host::Transform* smoke = Child(*v, "Pivot/Smoke");
   ASSERT_NE(smoke, nullptr);

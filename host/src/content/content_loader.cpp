@@ -1,14 +1,15 @@
 #include "host/content/content_loader.h"
 
-#include <algorithm>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "host/content/field.h"
 #include "host/content/type_registry.h"
 #include "host/core/log.h"
 #include "host/core/utf8.h"
+#include "host/render/gltf_model.h"
 
 namespace host {
 
@@ -30,8 +31,8 @@ std::string Describe(const std::string& file, const Failure& f) {
   return out + ": " + f.message;
 }
 
-const std::unordered_set<std::string> kObjectKeys = {"name", "tag",   "layer",      "active",   "position",
-                                                      "rotation", "scale", "components", "children", "instance"};
+const std::unordered_set<std::string> kObjectKeys = {"name",     "tag",   "layer",      "active",   "position",
+                                                     "rotation", "scale", "components", "children", "instance"};
 
 // Where and why `bytes` is not JSON: "line 3, column 9: syntax error ...". Run only on the failure
 // path, as a second pass that keeps nothing.
@@ -113,11 +114,13 @@ class FileReader final : public ReadContext {
     } else {
       auto read = loader_.content_.Read(file_);
       if (!read && read.error().code == "resources.bad_path") return read.error();
-      if (!read) return Error{"content.missing", fmt::format("{}: cannot read the file ({})", file_, read.error().message)};
+      if (!read)
+        return Error{"content.missing", fmt::format("{}: cannot read the file ({})", file_, read.error().message)};
       bytes = std::move(read.value());
     }
     json j = json::parse(bytes, nullptr, false);
-    if (j.is_discarded()) return Error{"content.syntax", fmt::format("{}: not valid JSON ({})", file_, SyntaxProblem(bytes))};
+    if (j.is_discarded())
+      return Error{"content.syntax", fmt::format("{}: not valid JSON ({})", file_, SyntaxProblem(bytes))};
     if (!j.is_object()) return Error{"content.syntax", fmt::format("{}: the top level must be an object", file_)};
     return j;
   }
@@ -127,7 +130,8 @@ class FileReader final : public ReadContext {
   bool BuildObject(const json& j, Transform* parent, const std::string& parentPath, int depth = 0) {
     if (!j.is_object()) return Fail(parentPath, "", "an object entry must be a JSON object");
     if (depth >= ContentLoader::kMaxObjectDepth) {
-      return Fail(parentPath, "children", fmt::format("objects nest deeper than {} levels", ContentLoader::kMaxObjectDepth));
+      return Fail(parentPath, "children",
+                  fmt::format("objects nest deeper than {} levels", ContentLoader::kMaxObjectDepth));
     }
     std::string name;
     if (j.contains("name")) {
@@ -141,7 +145,8 @@ class FileReader final : public ReadContext {
       if (!j["instance"].is_string()) return Fail(parentPath, "instance", "expected a prefab path");
       auto prefab = loader_.LoadPrefab(j["instance"].get<std::string>());
       if (!prefab) return Fail(parentPath, "instance", prefab.error().message);
-      if (!CountObjects(CountSubtree(*prefab.value()), Join(parentPath, name.empty() ? prefab.value()->name() : name))) {
+      if (!CountObjects(CountSubtree(*prefab.value()),
+                        Join(parentPath, name.empty() ? prefab.value()->name() : name))) {
         return false;
       }
       go = loader_.world_.CloneHierarchy(*prefab.value(), parent, true);
@@ -167,7 +172,8 @@ class FileReader final : public ReadContext {
     }
     if (j.contains("layer")) {
       int layer = 0;
-      if (Status s = FieldTraits<int>::Read(layer, j["layer"], *this); !s) return Fail(path, "layer", s.error().message);
+      if (Status s = FieldTraits<int>::Read(layer, j["layer"], *this); !s)
+        return Fail(path, "layer", s.error().message);
       if (layer < 0 || layer > 31) return Fail(path, "layer", "layers are 0..31");
       go->SetLayer(layer);
     }
@@ -178,17 +184,20 @@ class FileReader final : public ReadContext {
     Transform& t = go->transform();
     if (j.contains("position")) {
       Vector3 p;
-      if (Status s = FieldTraits<Vector3>::Read(p, j["position"], *this); !s) return Fail(path, "position", s.error().message);
+      if (Status s = FieldTraits<Vector3>::Read(p, j["position"], *this); !s)
+        return Fail(path, "position", s.error().message);
       t.SetLocalPosition(p);
     }
     if (j.contains("rotation")) {
       Quaternion q;
-      if (Status s = FieldTraits<Quaternion>::Read(q, j["rotation"], *this); !s) return Fail(path, "rotation", s.error().message);
+      if (Status s = FieldTraits<Quaternion>::Read(q, j["rotation"], *this); !s)
+        return Fail(path, "rotation", s.error().message);
       t.SetLocalRotation(q);
     }
     if (j.contains("scale")) {
       Vector3 sc;
-      if (Status s = FieldTraits<Vector3>::Read(sc, j["scale"], *this); !s) return Fail(path, "scale", s.error().message);
+      if (Status s = FieldTraits<Vector3>::Read(sc, j["scale"], *this); !s)
+        return Fail(path, "scale", s.error().message);
       t.SetLocalScale(sc);
     }
     if (j.contains("components")) {
@@ -273,7 +282,8 @@ class FileReader final : public ReadContext {
     return CheckRequired(asset, type, j, true, "");
   }
 
-  Result<Object*> ResolveReference(const json& ref, RefKind kind, const std::function<bool(Object*)>& accepts) override {
+  Result<Object*> ResolveReference(const json& ref, RefKind kind,
+                                   const std::function<bool(Object*)>& accepts) override {
     if (!ref.is_object()) return Err("a reference is null or {\"object\": path} or {\"prefab\": path}");
     for (const auto& [key, value] : ref.items()) {
       if (key != "object" && key != "prefab" && key != "component") return Err("unknown reference key \"" + key + "\"");
@@ -287,7 +297,8 @@ class FileReader final : public ReadContext {
       if (ref.contains("object")) {
         const std::string sub = ref["object"].get<std::string>();
         go = FindIn({go}, sub);
-        if (go == nullptr) return Err("no object \"" + sub + "\" in prefab \"" + ref["prefab"].get<std::string>() + "\"");
+        if (go == nullptr)
+          return Err("no object \"" + sub + "\" in prefab \"" + ref["prefab"].get<std::string>() + "\"");
       }
     } else if (ref.contains("object")) {
       if (roots_.empty()) return Err("an asset can reference prefabs and assets only");
@@ -423,8 +434,8 @@ class LoadingGuard {
   // Refused before it was marked: too many files are being read inside one another.
   bool tooDeep() const { return tooDeep_; }
   Error TooDeepError() const {
-    return Error{"content.nesting", fmt::format("{}: files refer to files more than {} deep", path_,
-                                                ContentLoader::kMaxFileNesting)};
+    return Error{"content.nesting",
+                 fmt::format("{}: files refer to files more than {} deep", path_, ContentLoader::kMaxFileNesting)};
   }
 
  private:
@@ -455,7 +466,8 @@ Result<std::vector<GameObject*>> ContentLoader::LoadSceneFrom(const std::string&
   const json& j = parsed.value();
   for (const auto& [key, value] : j.items()) {
     if (key != "scene" && key != "objects") {
-      return Error{"content.invalid", fmt::format("{}: unknown top-level key \"{}\" of a scene file", contentPath, key)};
+      return Error{"content.invalid",
+                   fmt::format("{}: unknown top-level key \"{}\" of a scene file", contentPath, key)};
     }
   }
   if (!j.contains("objects") || !j["objects"].is_array()) {
@@ -495,6 +507,7 @@ Result<GameObject*> ContentLoader::LoadPrefab(const std::string& contentPath) {
 
 Result<std::shared_ptr<Asset>> ContentLoader::LoadAsset(const std::string& contentPath) {
   if (auto it = assets_.find(contentPath); it != assets_.end()) return it->second;
+  if (GltfModel::IsGltfPath(contentPath)) return LoadGltfAsset(contentPath);
   LoadingGuard guard(loading_, contentPath);
   if (guard.tooDeep()) return guard.TooDeepError();
   if (guard.cycle()) return Error{"content.cycle", contentPath + ": the asset refers to itself"};
@@ -517,6 +530,24 @@ Result<std::shared_ptr<Asset>> ContentLoader::LoadAsset(const std::string& conte
   if (Status s = asset->OnLoaded(content_); !s) return Error{"content.invalid", contentPath + ": " + s.error().message};
   assets_[contentPath] = asset;
   return asset;
+}
+
+// A glTF file is read once, on its first reference; every mesh and material of it stays cached
+// under its full reference ("x.glb", "x.glb#mesh/Body", "x.glb#material/0").
+Result<std::shared_ptr<Asset>> ContentLoader::LoadGltfAsset(const std::string& contentPath) {
+  const auto hash = contentPath.find('#');
+  const std::string file = contentPath.substr(0, hash);
+  auto it = models_.find(file);
+  if (it == models_.end()) {
+    auto model = GltfModel::Load(content_, file);
+    if (!model) return model.error();
+    it = models_.emplace(file, std::move(model.value())).first;
+  }
+  auto found =
+      it->second->Find(hash == std::string::npos ? std::string_view() : std::string_view(contentPath).substr(hash + 1));
+  if (!found) return found.error();
+  assets_[contentPath] = found.value();
+  return found.value();
 }
 
 }  // namespace host

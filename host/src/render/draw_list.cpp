@@ -233,6 +233,16 @@ void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
     }
     bool drawn = false;
     bool faded = false;  // a transparent submesh left out as invisible
+    // A mesh of several opaque submeshes (a merged prop) casts its shadow in one draw: the depth
+    // pass needs no material.
+    bool wholeShadow = castsHere && mesh->subMeshCount() > 1;
+    for (int s = 0; wholeShadow && s < mesh->subMeshCount(); ++s) {
+      const Material* m = mats[std::min(static_cast<std::size_t>(s), mats.size() - 1)].get();
+      wholeShadow = m != nullptr && !m->transparent;
+    }
+    if (wholeShadow) {
+      shadowBatches_.Get({mesh, MeshDraw::kWholeMesh, nullptr, false}, mesh, nullptr).models.push_back(model);
+    }
     for (int s = 0; s < mesh->subMeshCount(); ++s) {
       Material* m = mats[std::min(static_cast<std::size_t>(s), mats.size() - 1)].get();
       if (m == nullptr) continue;
@@ -251,7 +261,8 @@ void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
       }
       drawn = true;
       if (inView) mainBatches_.Get({mesh, s, m, mr->receiveShadows}, mesh, m).models.push_back(model);
-      if (castsHere) shadowBatches_.Get({mesh, s, nullptr, false}, mesh, nullptr).models.push_back(model);
+      if (castsHere && !wholeShadow)
+        shadowBatches_.Get({mesh, s, nullptr, false}, mesh, nullptr).models.push_back(model);
     }
     if (inView && (drawn || !faded)) {
       ++l.objectsDrawn;
@@ -303,7 +314,13 @@ void DrawListBuilder::Flatten(const BatchSet& set, std::vector<MeshDraw>& out) {
   for (const std::size_t slot : set.order) {
     const Batch& b = set.slots[slot];
     // An empty submesh draws nothing: no call for it.
-    const auto count = static_cast<std::uint32_t>(b.mesh->GetTriangles(b.key.subMesh).size());
+    std::size_t indices = 0;
+    if (b.key.subMesh == MeshDraw::kWholeMesh) {
+      for (int s = 0; s < b.mesh->subMeshCount(); ++s) indices += b.mesh->GetTriangles(s).size();
+    } else {
+      indices = b.mesh->GetTriangles(b.key.subMesh).size();
+    }
+    const auto count = static_cast<std::uint32_t>(indices);
     if (count == 0 || b.models.empty()) continue;
     out.push_back(
         {b.mesh, b.key.subMesh, b.material, b.key.receiveShadows, count, list_.instances.size(), b.models.size()});

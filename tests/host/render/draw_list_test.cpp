@@ -344,3 +344,35 @@ TEST(RenderFrameFigures, MedianAndMaximumOverTheRecordedFrames) {
 }
 
 }  // namespace
+
+// A merged prop (one mesh, a submesh per material) casts its shadow in one draw of all its
+// indices; with a transparent submesh only its opaque submeshes cast, one draw each.
+TEST_F(DrawListTest, MeshesOfSeveralOpaqueSubmeshesCastInOneDraw) {
+  auto merged = Mesh::CreateBox();
+  const std::vector<std::uint32_t> all = merged->GetTriangles(0);
+  merged->SetTriangles(std::vector<std::uint32_t>(all.begin(), all.begin() + 12), 0);
+  merged->SetTriangles(std::vector<std::uint32_t>(all.begin() + 12, all.end()), 1);
+  auto put = [&](const Vector3& at, std::shared_ptr<Material> second) {
+    auto* go = w.Make("Merged");
+    go->transform().SetPosition(at);
+    go->AddComponent<host::MeshFilter>()->mesh = merged;
+    go->AddComponent<MeshRenderer>()->SetSharedMaterials({floorMaterial, std::move(second)});
+  };
+  put({-1, 0, 4}, cross);
+  put({1, 0, 4}, cross);
+  const DrawList& l = Frame();
+  ASSERT_EQ(l.shadowDraws.size(), 1U);
+  EXPECT_EQ(l.shadowDraws[0].subMesh, host::MeshDraw::kWholeMesh);
+  EXPECT_EQ(l.shadowDraws[0].indexCount, 36U);
+  EXPECT_EQ(l.shadowDraws[0].instanceCount, 2U);
+  EXPECT_EQ(l.opaqueDraws.size(), 2U) << "the colour pass still draws each material";
+  EXPECT_EQ(l.Triangles(), 12 * 2 + 12 * 2);
+
+  auto glassy = std::make_shared<Material>();
+  glassy->transparent = true;
+  for (auto* r : w.world.FindObjectsOfType<MeshRenderer>()) r->SetSharedMaterials({floorMaterial, glassy});
+  const DrawList& glass = Frame();
+  ASSERT_EQ(glass.shadowDraws.size(), 1U);
+  EXPECT_EQ(glass.shadowDraws[0].subMesh, 0) << "the transparent submesh casts nothing";
+  EXPECT_EQ(glass.shadowDraws[0].indexCount, 12U);
+}

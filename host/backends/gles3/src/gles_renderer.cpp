@@ -342,8 +342,13 @@ struct GlesRenderer::Impl {
                    bool materials, RenderStats& stats, int& drawCounter) {
     for (const MeshDraw& d : draws) {
       GpuMesh* g = Upload(*d.mesh);
-      if (g == nullptr || d.subMesh >= static_cast<int>(g->subMeshes.size())) continue;
-      const auto range = g->subMeshes[static_cast<std::size_t>(d.subMesh)];
+      if (g == nullptr || d.subMesh >= static_cast<int>(g->subMeshes.size()) || g->subMeshes.empty()) continue;
+      auto range = g->subMeshes[static_cast<std::size_t>(std::max(d.subMesh, 0))];
+      if (d.subMesh == MeshDraw::kWholeMesh) {
+        // The submeshes' index ranges follow each other from the first.
+        range.count = 0;
+        for (const auto& r : g->subMeshes) range.count += r.count;
+      }
       if (range.count == 0) continue;
       if (materials) {
         SetMaterial(p, *d.material);

@@ -3,7 +3,8 @@
 //
 //   scene   {"scene": "Name", "objects": [object, ...]}
 //   prefab  {"prefab": object}
-//   asset   {"asset": "TypeName", "<field>": value, ...}
+//   asset   {"asset": "TypeName", "<field>": value, ...}, or a mesh or material of a glTF file
+//           ("props/x.glb", "props/x.glb#mesh/Body", "props/x.glb#material/0": render/gltf_model.h)
 //   object  {"name": "A", "tag": "T", "layer": 0, "active": true,
 //            "position": [x,y,z], "rotation": [x,y,z] (Euler degrees), "scale": [x,y,z],
 //            "components": [{"type": "TypeName", "enabled": true, "<field>": value, ...}],
@@ -30,6 +31,8 @@
 #include "host/scene/world.h"
 
 namespace host {
+
+class GltfModel;
 
 class ContentLoader {
  public:
@@ -70,11 +73,13 @@ class ContentLoader {
  private:
   friend class FileReader;
   Result<std::vector<GameObject*>> LoadSceneFrom(const std::string& contentPath, const std::string_view* text);
+  Result<std::shared_ptr<Asset>> LoadGltfAsset(const std::string& contentPath);
   World& world_;
   const ContentSource& content_;
   std::unordered_map<std::string, Ref<GameObject>> prefabs_;
   std::unordered_map<std::string, std::shared_ptr<Asset>> assets_;
-  std::unordered_set<std::string> loading_;  // files being read, to refuse cycles
+  std::unordered_map<std::string, std::shared_ptr<GltfModel>> models_;  // by file path, no fragment
+  std::unordered_set<std::string> loading_;                             // files being read, to refuse cycles
 };
 
 }  // namespace host

@@ -62,11 +62,13 @@ struct DrawLight {
 
 // One instanced draw of a mesh's submesh; a transparent draw's instances are back to front.
 struct MeshDraw {
+  // In the shadow pass, every submesh of the mesh in one draw (their indices follow each other).
+  static constexpr int kWholeMesh = -1;
   Mesh* mesh = nullptr;
-  int subMesh = 0;
+  int subMesh = 0;               // or kWholeMesh
   Material* material = nullptr;  // null in the shadow pass
   bool receiveShadows = true;
-  std::uint32_t indexCount = 0;   // of the submesh, > 0
+  std::uint32_t indexCount = 0;   // of the submesh (or the whole mesh), > 0
   std::size_t firstInstance = 0;  // in DrawList::instances
   std::size_t instanceCount = 0;  // > 0
 };

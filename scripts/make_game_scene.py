@@ -434,7 +434,12 @@ def level_scenery(spec):
         oh = 1.2
         o = mesh_object(name, "box", f"{theme}_obstacle", (ox, oh / 2, oz), (w, oh, d), children=[
             mesh_object("Cap", "box", f"{theme}_crown", (0, 0.55, 0), (0.8, 0.15, 0.8))])
-        o["components"].append({"type": "BoxCollider"})
+        # A ring's centrepiece is a low bed the vehicle may cross (the bot's sweeps run over the
+        # hole); the obstacles on the way are solid.
+        if okind == "centre":
+            o["position"][1], o["scale"][1] = 0.1, 0.2
+        else:
+            o["components"].append({"type": "BoxCollider"})
         obstacles.append(o)
     out.append({"name": "Obstacles", "children": obstacles})
     # Scenery: a row of the look's decorations a few units outside the fence, all round.
@@ -472,7 +477,9 @@ def check_layout(spec):
         distance = math.hypot(z.centre[0], z.centre[2])
         assert distance > last, (spec.number, z.name, "nearer than the zone before")
         last = distance
-    for name, _, ox, oz, w, d in spec.all_obstacles():
+    for name, kind, ox, oz, w, d in spec.all_obstacles():
+        if kind == "centre":
+            continue
         assert w > 0.3 and d > 0.3, (spec.number, name, "too small")
         for z in spec.zones:
             for row in range(z.rows):
@@ -481,8 +488,10 @@ def check_layout(spec):
                         continue
                     cx = z.centre[0] + (col - (z.cols - 1) / 2) * CELL_SPACING
                     cz = z.centre[2] + ((z.rows - 1) / 2 - row) * CELL_SPACING
-                    gap = max(abs(cx - ox) - w / 2, abs(cz - oz) - d / 2) - CELL_SPACING / 2
-                    assert gap >= clear - 1e-6, (spec.number, name, z.name, row, col, gap)
+                    gx = abs(cx - ox) - w / 2 - CELL_SPACING / 2
+                    gz = abs(cz - oz) - d / 2 - CELL_SPACING / 2
+                    # Along a row the vehicle needs a run-up: its heads reach 1.4 ahead of its centre.
+                    assert gx >= clear + 2.2 - 1e-6 or gz >= clear - 1e-6, (spec.number, name, z.name, row, col, gx, gz)
         px, _, pz = spec.pad
         assert max(abs(px - ox) - w / 2, abs(pz - oz) - d / 2) > 2.0, (spec.number, name, "pad")
 
@@ -523,6 +532,33 @@ def level_prefab(spec):
     return {"prefab": {"name": name, "components": [
         {"type": "Level", "stampingZones": [ref(f"{name}/{z.name}", "StampingZone") for z in zones],
          "winCam": ref(f"{name}/Win Cam", "VirtualCamera")}], "children": objects}}
+
+
+# The ladder's economy, set on the game scene's upgrade buttons and vehicle (the HUD test scene
+# keeps the panel's own prices): name -> start cost, cost rule, compound rate; and the tiles a
+# capacity upgrade adds. Tuned with scripts/tune_ladder.py (docs/level-ladder.md).
+LADDER_UPGRADES = {"Stampers": (10, "Simple", 0.0), "Capacity": (20, "Compound", 0.35), "Speed": (40, "Compound", 0.3)}
+LADDER_CAPACITY_STEP = 8
+
+
+def ladder_economy(scene_data):
+    """Sets the ladder's prices on the scene's upgrade buttons and its capacity step on the vehicle."""
+    open_list = list(scene_data["objects"])
+    while open_list:
+        o = open_list.pop()
+        open_list += o.get("children", [])
+        for c in o.get("components", []):
+            if c["type"] == "UpgradeButton":
+                name = o["name"][:-len("Button")]
+                c["startCost"], c["costEvaluationType"], c["compoundRate"] = LADDER_UPGRADES[name]
+                # The price as designed, shown until the button's first update.
+                for buy in (ch for ch in o.get("children", []) if ch["name"] == "Buy"):
+                    for label in (ch for ch in buy.get("children", []) if ch["name"] == "Cost"):
+                        for t in (t for t in label["components"] if t["type"] == "Text"):
+                            t["text"] = str(LADDER_UPGRADES[name][0])
+            if c["type"] == "TilesStorage" and o.get("name") == "Vehicle":
+                c["capacityUpgradeAmount"] = LADDER_CAPACITY_STEP
+    return scene_data
 
 
 def ladder_write_content(content):
@@ -1441,7 +1477,7 @@ def main():
             assets.append(bonus_level(content, ladder.BONUS_AFTER.index(number)))
     write(content, LV + "levels.json", {"asset": "LevelStorage", "levelAssets": assets})
     tutorial_write_content(content)
-    write(content, "scenes/game.scene.json", scene())
+    write(content, "scenes/game.scene.json", ladder_economy(scene()))
     write(content, INDICATORS_PREFAB, indicators_prefab())
 
 

@@ -365,6 +365,25 @@ void AutoplayBot::Play(const Vehicle& v) {
   // Along the row, pulled back onto its line: the head's offset across the way is kept on the cell's row.
   const host::Vector3 across = Across(sweep.way);
   const host::Vector3 cellPos = Flat(sweep.cell->transform().position());
+  if (const StampingTrigger* own = zoneTrigger_.Get(); own != nullptr && !own->isPendingDestroy()) {
+    // The heads stamp only while the vehicle overlaps the zone's volume: a head far out along a
+    // long row (the ones nearer the middle empty) may need the vehicle where it would not.
+    host::Vector3 lo;
+    host::Vector3 hi;
+    if (const auto* c = own->GetComponent<host::Collider>()) c->GetBounds(lo, hi);
+    const host::Vector3 centre = cellPos - across * sweep.lateral - sweep.way * sweep.forward;
+    const float m = kVehicleHalf - 0.1f;
+    if ((hi - lo).SqrMagnitude() > 0.0f &&
+        (centre.x < lo.x - m || centre.x > hi.x + m || centre.z < lo.z - m || centre.z > hi.z + m)) {
+      if (count == 0) {
+        setMode(Mode::ToFactory);  // the magazine refills every head there
+        return;
+      }
+      skipUntil_[sweep.cell] = now + kSkipSeconds;
+      target_ = nullptr;
+      return;
+    }
+  }
   if (!obstacles_.empty() && Blocked(pos, cellPos - across * sweep.lateral)) {
     // An obstacle between the vehicle and the cell: round it first, the row's line comes after.
     const host::Vector3 to = Waypoint(pos, cellPos - across * sweep.lateral - sweep.way * (sweep.forward + 0.8f));

@@ -90,7 +90,7 @@ void GameRunModule::AfterFrame(host::World& world) {
   if (!controller_) controller_ = world.FindObjectOfType<StateGameController>();
   StateGameController* gc = controller_.Get();
   if (gc == nullptr) return;
-  if (const Level* level = Level::Instance(); level != nullptr && level != levelSeen_) {
+  if (Level* level = Level::Instance(); level != nullptr && level != levelSeen_.Get()) {
     levelSeen_ = level;
     StartLevelFigures(world);
   }

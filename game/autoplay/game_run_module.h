@@ -21,6 +21,7 @@
 #include "host/core/object.h"
 
 class AutoplayBot;
+class Level;
 class StateGameController;
 
 // The game's options, as the command line sets them.
@@ -92,8 +93,9 @@ class GameRunModule : public host::AppModule {
     double botStamping = 0;
     double botStation = 0;
   };
-  // Where the running level started: the figures at its creation.
-  const void* levelSeen_ = nullptr;
+  // Where the running level started: the figures at its creation. A weak reference: the next
+  // level may be created where the last one was.
+  host::Ref<Level> levelSeen_;
   LevelFigures levelStart_;
   std::vector<LevelFigures> levelFigures_;
   // Takes the running level's start figures (a level just appeared).

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "game/flow/bonus_level.h"
 #include "game/economy/fill_up_tiles_button.h"
 #include "game/economy/income_ui.h"
 #include "game/economy/upgrade_button.h"
 #include "game/economy/upgrade_station.h"
 #include "game/economy/upgrade_ui.h"
+#include "game/flow/bonus_level.h"
 #include "game/flow/game_over_ui.h"
 #include "game/flow/level.h"
 #include "game/flow/state_game_controller.h"
@@ -929,7 +929,8 @@ void AutoplayBot::RefreshObstacles() {
   for (const host::Collider* c : world_.FindObjectsOfType<host::Collider>(false)) {
     if (c->isTrigger() || c->gameObject().layer() == StampedTile::kStampCellLayer) continue;
     if (vehicle != nullptr && c->transform().IsChildOf(*vehicle)) continue;
-    if (const auto* body = c->GetComponentInParent<host::Rigidbody>(); body != nullptr && !body->isKinematic()) continue;
+    if (const auto* body = c->GetComponentInParent<host::Rigidbody>(); body != nullptr && !body->isKinematic())
+      continue;
     host::Vector3 lo;
     host::Vector3 hi;
     c->GetBounds(lo, hi);
@@ -1030,7 +1031,9 @@ host::Vector3 AutoplayBot::Waypoint(host::Vector3 from, host::Vector3 to) {
   for (;;) {
     std::size_t u = n;
     for (std::size_t i = 0; i < n; ++i) {
-      if (!routeDone_[i] && routeDist_[i] < std::numeric_limits<float>::max() && (u == n || routeDist_[i] < routeDist_[u])) u = i;
+      if (!routeDone_[i] && routeDist_[i] < std::numeric_limits<float>::max() &&
+          (u == n || routeDist_[i] < routeDist_[u]))
+        u = i;
     }
     if (u == n || u == 1) break;
     routeDone_[u] = 1;

@@ -185,7 +185,7 @@ class AutoplayBot : public host::WorldSystem {
   void RefreshLookups(const void* level, int zone, int state);
   // The active zone's unstamped cells, in the zone's order.
   struct CellSpot {
-    host::Vector3 position{};      // world position when the list was made
+    host::Vector3 position{};     // world position when the list was made
     StampedTile* cell = nullptr;  // null once found stamped or gone
   };
   // Reads the zone's unstamped cells again when it is not the zone the list was made for.

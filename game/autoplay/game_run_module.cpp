@@ -1,7 +1,7 @@
 #include "game/autoplay/game_run_module.h"
 
-#include <nlohmann/json.hpp>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "game/autoplay/autoplay_bot.h"
@@ -100,13 +100,15 @@ void GameRunModule::AfterFrame(host::World& world) {
     ++levelsFinished_;
     LevelFigures f = LevelFiguresNow(world);
     f.index = gc->GetCurrentLevelIndex();
-    host::Log::Info("run.level_figures: level index {} ({}) in {:.1f} s, {} of {} cells, {} earned, {} spent on {} upgrades",
-                    f.index, f.name, f.seconds, f.stamped, f.cells, f.earned, f.spent, f.bought);
+    host::Log::Info(
+        "run.level_figures: level index {} ({}) in {:.1f} s, {} of {} cells, {} earned, {} spent on {} upgrades",
+        f.index, f.name, f.seconds, f.stamped, f.cells, f.earned, f.spent, f.bought);
     levelFigures_.push_back(std::move(f));
     endedAt_ = world.time().unscaledTime();
     host::Log::Info("run.level_finished: {} so far (level index {})", levelsFinished_, gc->GetCurrentLevelIndex());
     // STAMPGAME_LOG_MEMORY=1: the resident memory at each level's end, for soak runs.
-    if (logMemory_) host::Log::Info("run.memory: {} kB resident after {} levels", host::ResidentMemoryKilobytes(), levelsFinished_);
+    if (logMemory_)
+      host::Log::Info("run.memory: {} kB resident after {} levels", host::ResidentMemoryKilobytes(), levelsFinished_);
   }
   wasEnded_ = ended;
   if (levelsLimit_ < 0 || levelsFinished_ < levelsLimit_ || world.quitRequested()) return;
@@ -198,8 +200,8 @@ void GameRunModule::AddFigures(nlohmann::json& j) const {
   // Each finished level, in play order.
   nlohmann::json levels = nlohmann::json::array();
   for (const LevelFigures& f : levelFigures_) {
-    nlohmann::json l = {{"index", f.index},        {"name", f.name},           {"bonus", f.bonus},
-                        {"seconds", f.seconds},    {"cells", f.cells},         {"cells_stamped", f.stamped},
+    nlohmann::json l = {{"index", f.index},         {"name", f.name},         {"bonus", f.bonus},
+                        {"seconds", f.seconds},     {"cells", f.cells},       {"cells_stamped", f.stamped},
                         {"money_earned", f.earned}, {"money_spent", f.spent}, {"upgrades_bought", f.bought}};
     if (bot_) {
       l["bot_seconds"] = {{"to_factory", f.botToFactory},

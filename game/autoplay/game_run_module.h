@@ -27,8 +27,8 @@ class StateGameController;
 // The game's options, as the command line sets them.
 struct GameRunOptions {
   bool autoplay = false;
-  int levels = -1;            // stop after this many finished levels (-1: no limit)
-  std::string autoplayShots;  // folder the bot writes its screenshots into (with --autoplay)
+  int levels = -1;                  // stop after this many finished levels (-1: no limit)
+  std::string autoplayShots;        // folder the bot writes its screenshots into (with --autoplay)
   bool autoplayNoUpgrades = false;  // the bot never visits an upgrade station
 };
 

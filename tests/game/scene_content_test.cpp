@@ -1,6 +1,6 @@
-// The game scene and its levels (twelve, with two bonus levels among them) as shipped in content/: the scene starts and runs
-// headless through the real main loop without an error, its wiring holds at run time, and every level's zones are laid
-// out as the stamping rig and the save record expect.
+// The game scene and its levels (twelve, with two bonus levels among them) as shipped in content/: the scene starts and
+// runs headless through the real main loop without an error, its wiring holds at run time, and every level's zones are
+// laid out as the stamping rig and the save record expect.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -211,14 +211,14 @@ TEST_P(LevelLayout, ZonesAreGridsOfCellsWithTheirOwnLookTriggerAndCamera) {
 
 INSTANTIATE_TEST_SUITE_P(
     Game, LevelLayout,
-    ::testing::Values(LevelCase{"game/levels/level_01.prefab.json", {36}, {false}},
-                      LevelCase{"game/levels/level_02.prefab.json", {36, 48}, {false, false}},
-                      LevelCase{"game/levels/level_03.prefab.json", {36, 48, 80}, {false, true, false}},
-                      // A ring, holes, a U and an L: shapes that are not rectangles.
-                      LevelCase{"game/levels/level_04.prefab.json", {60, 80, 108}, {false, true, false}},
-                      LevelCase{"game/levels/level_08.prefab.json", {92, 120, 156, 172}, {false, false, true, false}},
-                      LevelCase{"game/levels/level_12.prefab.json", {140, 188, 168, 172, 156},
-                                {false, true, false, false, false}}));
+    ::testing::Values(
+        LevelCase{"game/levels/level_01.prefab.json", {36}, {false}},
+        LevelCase{"game/levels/level_02.prefab.json", {36, 48}, {false, false}},
+        LevelCase{"game/levels/level_03.prefab.json", {36, 48, 80}, {false, true, false}},
+        // A ring, holes, a U and an L: shapes that are not rectangles.
+        LevelCase{"game/levels/level_04.prefab.json", {60, 80, 108}, {false, true, false}},
+        LevelCase{"game/levels/level_08.prefab.json", {92, 120, 156, 172}, {false, false, true, false}},
+        LevelCase{"game/levels/level_12.prefab.json", {140, 188, 168, 172, 156}, {false, true, false, false, false}}));
 
 TEST(LevelList, TwelveLevelsWithTwoBonusLevelsAmongThemAndZoneNamesUniqueAcrossTheGame) {
   game_test::RegisterGameSceneTypes();

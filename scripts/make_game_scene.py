@@ -21,6 +21,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_hud_test_scene as hud  # noqa: E402  (layout helpers, HUD widgets, JSON writer)
 import make_hud_test_textures as tex  # noqa: E402  (signed-distance picture drawing)
+import game_ladder as ladder  # noqa: E402  (the levels' layouts and looks)
 
 from make_hud_test_scene import node, rect, ref, stretch, text, write  # noqa: E402
 
@@ -94,9 +95,16 @@ def look_down_at(centre, height, back, fov):
 # --- zones --------------------------------------------------------------------------------------
 
 class ZoneSpec:
-    def __init__(self, name, centre, cols, rows, material, focus=False):
+    """A zone: its grid (cols x rows cells, centred on `centre`) and, for zones that are not
+    rectangles, the ladder's shape saying which of the grid's cells exist."""
+
+    def __init__(self, name, centre, cols, rows, material, focus=False, shape=None):
         self.name, self.centre, self.cols, self.rows = name, centre, cols, rows
         self.material, self.focus = material, focus
+        self.shape = shape if shape is not None and shape["holes"] else None
+
+    def kept(self, row, col):
+        return self.shape is None or ladder.kept(self.shape, row, col)
 
     @property
     def width(self):
@@ -109,6 +117,8 @@ class ZoneSpec:
 
 def frame(z):
     """A bold border just outside the cells, flush with the ground."""
+    if z.shape is not None:
+        return outline_frame(z)
     w, d, t = z.width, z.depth, FRAME_WIDTH
     h = 0.06
     bars = [("North", (0, h / 2, d / 2 + t / 2), (w + 2 * t, h, t)),
@@ -122,6 +132,82 @@ def frame(z):
     # A slate apron under the grid: the pale empty cells stand out on it as slots to fill.
     children.append(mesh_object("Apron", "plane", "zone_apron", (0, 0.007, 0),
                                 (w + 2 * t, 1, d + 2 * t), shadows=False))
+    return {"name": "Frame", "children": children}
+
+
+def outline_frame(z):
+    """The border of a zone that is not a rectangle: bars along every edge between a cell and an
+    empty spot (the outside or a hole), posts on the outer corners, and the slate apron under the
+    cells only, in one strip per run of identical rows."""
+    t, h = FRAME_WIDTH, 0.06
+
+    def gx(col):  # x of the grid line left of column `col`
+        return (col - z.cols / 2) * CELL_SPACING
+
+    def gz(row):  # z of the grid line above row `row`
+        return (z.rows / 2 - row) * CELL_SPACING
+
+    def on(row, col):
+        return 0 <= row < z.rows and 0 <= col < z.cols and z.kept(row, col)
+
+    children = []
+    # Bars along the rows' edges: a run of columns where the cell on one side exists and not on the other.
+    for r in range(z.rows + 1):
+        for side in (1, -1):  # 1: the cell below the line (row r) exists, the bar sits above it
+            c = 0
+            while c < z.cols:
+                if on(r, c) != on(r - 1, c) and on(r if side == 1 else r - 1, c):
+                    c0 = c
+                    while c < z.cols and on(r, c) != on(r - 1, c) and on(r if side == 1 else r - 1, c):
+                        c += 1
+                    zc = gz(r) + side * t / 2
+                    children.append(mesh_object(f"Bar H{r:02d}{c0:02d}{'n' if side == 1 else 's'}", "box", "zone_frame",
+                                                ((gx(c0) + gx(c)) / 2, h / 2, zc), (gx(c) - gx(c0), h, t), shadows=False))
+                else:
+                    c += 1
+    for c in range(z.cols + 1):
+        for side in (1, -1):  # 1: the cell left of the line (column c - 1) exists, the bar sits right of it
+            r = 0
+            while r < z.rows:
+                if on(r, c) != on(r, c - 1) and on(r, c - 1 if side == 1 else c):
+                    r0 = r
+                    while r < z.rows and on(r, c) != on(r, c - 1) and on(r, c - 1 if side == 1 else c):
+                        r += 1
+                    xc = gx(c) + side * t / 2
+                    children.append(mesh_object(f"Bar V{c:02d}{r0:02d}{'e' if side == 1 else 'w'}", "box", "zone_frame",
+                                                (xc, h / 2, (gz(r0) + gz(r)) / 2), (t, h, gz(r0) - gz(r)), shadows=False))
+                else:
+                    r += 1
+    # Posts where exactly one of the four cells around a grid point exists: the outline's outer corners.
+    for r in range(z.rows + 1):
+        for c in range(z.cols + 1):
+            around = [(r - 1, c - 1), (r - 1, c), (r, c - 1), (r, c)]
+            filled = [p for p in around if on(*p)]
+            if len(filled) != 1:
+                continue
+            fr, fc = filled[0]
+            sx = 1 if fc == c - 1 else -1
+            sz = 1 if fr == r else -1
+            children.append(mesh_object(f"Post {r:02d}{c:02d}", "box", "zone_post",
+                                        (gx(c) + sx * t / 2, 0.12, gz(r) + sz * t / 2), (t * 1.3, 0.24, t * 1.3)))
+    # The apron: one strip per run of rows whose cells are the same columns.
+    rows = [tuple(c for c in range(z.cols) if on(r, c)) for r in range(z.rows)]
+    r = 0
+    while r < z.rows:
+        r0 = r
+        while r < z.rows and rows[r] == rows[r0]:
+            r += 1
+        cols = rows[r0]
+        k = 0
+        while k < len(cols):
+            k0 = k
+            while k + 1 < len(cols) and cols[k + 1] == cols[k] + 1:
+                k += 1
+            c0, c1 = cols[k0], cols[k] + 1
+            children.append(mesh_object(f"Apron {r0:02d}{c0:02d}", "plane", "zone_apron",
+                                        ((gx(c0) + gx(c1)) / 2, 0.007, (gz(r0) + gz(r)) / 2),
+                                        (gx(c1) - gx(c0), 1, gz(r0) - gz(r)), shadows=False))
+            k += 1
     return {"name": "Frame", "children": children}
 
 
@@ -148,6 +234,8 @@ def cells(z):
     out = []
     for row in range(z.rows):
         for col in range(z.cols):
+            if not z.kept(row, col):
+                continue
             x = (col - (z.cols - 1) / 2) * CELL_SPACING
             zz = ((z.rows - 1) / 2 - row) * CELL_SPACING
             out.append({"instance": cell_prefab_path(z.material), "name": f"Cell {row:02d}{col:02d}",
@@ -201,11 +289,12 @@ def zone(level_name, z, next_zone_lock=None):
 
 # --- the loading pad's markings -----------------------------------------------------------------
 
-def pad_marker():
+def pad_marker(pad=PAD):
     """An arrow on the ground from the start towards the factory's striped pad, and a LOAD sign."""
-    px, _, pz = PAD
+    px, _, pz = pad
     # Halfway between the vehicle's side at the start and the pad's near edge.
-    ax, az = (px + 1.5 - 0.9) / 2, pz / 2
+    side = 1.5 - 0.9 if px < 0 else -(1.5 - 0.9)
+    ax, az = (px + side) / 2, pz / 2
     heading = math.degrees(math.atan2(px - 0.0, pz - 0.0))  # yaw from +z towards the pad
     return {"name": "Load Marker", "children": [
         mesh_object("Arrow", "plane", "pad_arrow", (ax, 0.02, az), (1.0, 1, 1.0), rot=(0, heading, 0),
@@ -217,16 +306,210 @@ def pad_marker():
 
 # --- levels -------------------------------------------------------------------------------------
 
-def level_prefab(number, zones):
+class LevelSpec:
+    """One playable level of the ladder: its zones, look and layout (scripts/game_ladder.py)."""
+
+    def __init__(self, number, zones, data):
+        self.number, self.zones = number, zones
+        self.theme = data["theme"]
+        self.pad = (data["pad"][0], 0.0, data["pad"][1])
+        self.yaw = data["yaw"]
+        self.station = (data["station"][0], 0.0, data["station"][1]) if data["station"] else STATION
+        self.obstacles = data["obstacles"]
+        self.delay = data["delay"]
+
+    @property
+    def factory(self):
+        """The conveyor factory's origin: the pad lies 2 units in front of it (its -z side)."""
+        a = math.radians(self.yaw)
+        return (self.pad[0] + 2.0 * math.sin(a), 0.0, self.pad[2] + 2.0 * math.cos(a))
+
+    @property
+    def stacker(self):
+        """The stacking factory stands behind the conveyor factory's pad, towards the start's back."""
+        fx, _, fz = self.factory
+        return (fx - 0.3 if self.yaw == FACTORY_YAW else fx + 0.3, 0.0, min(fz - 6.5, -5.5))
+
+    def all_obstacles(self):
+        """(name, kind, centre x, z, width, depth): the level's own and the ones in its zones' holes."""
+        out = [(f"Obstacle {i + 1}", kind, x, zz, w, d) for i, (kind, (x, zz), (w, d)) in enumerate(self.obstacles)]
+        for z in self.zones:
+            hole = ladder.hole_obstacle(z.shape) if z.shape else None
+            if hole:
+                out.append((f"{z.name} Centre", "centre", z.centre[0] + hole[0], z.centre[2] + hole[1], hole[2], hole[3]))
+        return out
+
+    def bounds(self):
+        """The play area's rectangle (x0, z0, x1, z1) inside the fence."""
+        xs = [0.0, self.pad[0] - 2.2, self.pad[0] + 2.2, self.station[0] - 2.0, self.station[0] + 2.0,
+              self.factory[0] - 2.5, self.factory[0] + 2.5]
+        zs = [-4.0, self.station[2] - 2.5, self.pad[2] + 3.2, self.factory[2] - 2.5]
+        for z in self.zones:
+            xs += [z.centre[0] - z.width / 2 - 2.6, z.centre[0] + z.width / 2 + 2.6]
+            zs += [z.centre[2] + z.depth / 2 + 2.8]
+        return min(xs), min(zs), max(xs), max(zs)
+
+
+def level_materials(theme):
+    """The materials of one look (ground, path, fence, decorations), named after the look."""
+    ground, path, fence, post, trunk, crown, obstacle, _ = ladder.THEMES[theme]
+    m = {"ground": ground, "path": path, "fence": fence, "fence_post": post, "trunk": trunk, "crown": crown,
+         "obstacle": obstacle}
+    return {f"{theme}_{k}": {"asset": "Material", "name": f"{theme.capitalize()} {k.replace('_', ' ')}", "baseColor": v}
+            for k, v in m.items()}
+
+
+def decoration(name, kind, theme, pos, size=1.0):
+    """One piece of scenery of the look's kind, standing at `pos` (no collider)."""
+    t, c = f"{theme}_trunk", f"{theme}_crown"
+    x, _, z = pos
+    s = size
+    if kind == "tree":
+        return mesh_object(name, "cylinder", t, (x, 0.6 * s, z), (0.3 * s, 0.6 * s, 0.3 * s), children=[
+            mesh_object("Crown", "sphere", c, (0, 1.9, 0), (5, 3.2, 5))])
+    if kind == "pine":
+        return mesh_object(name, "cylinder", t, (x, 0.5 * s, z), (0.25 * s, 0.5 * s, 0.25 * s), children=[
+            mesh_object("Crown", "sphere", c, (0, 3.0, 0), (6, 7, 6)),
+            mesh_object("Top", "sphere", c, (0, 6.2, 0), (3.6, 4.4, 3.6))])
+    if kind == "cactus":
+        return mesh_object(name, "cylinder", t, (x, 1.0 * s, z), (0.45 * s, 1.0 * s, 0.45 * s), children=[
+            mesh_object("Arm L", "cylinder", t, (-0.9, 0.3, 0), (0.6, 0.35, 0.6)),
+            mesh_object("Arm R", "cylinder", t, (0.9, 0.05, 0), (0.6, 0.3, 0.6)),
+            mesh_object("Flower", "sphere", c, (0, 1.05, 0), (0.8, 0.35, 0.8))])
+    if kind == "crate":
+        return mesh_object(name, "box", t, (x, 0.45 * s, z), (0.9 * s, 0.9 * s, 0.9 * s), children=[
+            mesh_object("Top", "box", c, (0.15, 0.95, -0.1), (0.7, 0.9, 0.7), rot=(0, 25, 0))])
+    if kind == "rock":
+        return mesh_object(name, "sphere", t, (x, 0.3 * s, z), (1.6 * s, 0.9 * s, 1.3 * s), children=[
+            mesh_object("Glow", "sphere", c, (0.3, 0.4, 0.1), (0.35, 0.35, 0.35))])
+    if kind == "lamp":
+        return mesh_object(name, "cylinder", t, (x, 1.2 * s, z), (0.12 * s, 1.2 * s, 0.12 * s), children=[
+            mesh_object("Light", "sphere", c, (0, 1.05, 0), (3.6, 0.3, 3.6))])
+    if kind == "hay":
+        return mesh_object(name, "cylinder", t, (x, 0.55 * s, z), (1.1 * s, 0.7 * s, 1.1 * s), rot=(0, 0, 90),
+                           children=[mesh_object("Band", "cylinder", c, (0, 0, 0), (1.02, 0.12, 1.02))])
+    if kind == "crystal":
+        return mesh_object(name, "box", t, (x, 0.9 * s, z), (0.6 * s, 1.8 * s, 0.6 * s), rot=(0, 45, 12), children=[
+            mesh_object("Shard", "box", c, (0.7, -0.25, 0.2), (0.6, 0.5, 0.6), rot=(20, 0, -25))])
+    raise ValueError(kind)
+
+
+def level_scenery(spec):
+    """The level's ground, the path to its zones, the yard under the factories, the fence round the
+    play area (solid low walls the vehicle cannot leave), the obstacles (solid) and the scenery
+    outside the fence."""
+    theme = spec.theme
+    kind = ladder.THEMES[theme][7]
+    x0, z0, x1, z1 = spec.bounds()
+    out = [mesh_object("Ground", "plane", f"{theme}_ground", (0, 0, 0), (200, 1, 200), shadows=False)]
+    far = max(z.centre[2] + z.depth / 2 for z in spec.zones)
+    out.append(mesh_object("Path", "plane", f"{theme}_path", (0, 0.004, (far - 3) / 2), (2.2, 1, far + 3), shadows=False))
+    fx, _, fz = spec.factory
+    yard_x = (fx + spec.pad[0]) / 2
+    out.append(mesh_object("Yard", "plane", "yard", (yard_x, 0.006, (spec.pad[2] + spec.stacker[2]) / 2 - 0.5),
+                           (7, 1, spec.pad[2] - spec.stacker[2] + 6), shadows=False))
+    # The fence: four low walls just inside the area's edge, posts every few units.
+    t, h = 0.25, 0.55
+    walls = [("North", ((x0 + x1) / 2, z1), (x1 - x0 + t, t)), ("South", ((x0 + x1) / 2, z0), (x1 - x0 + t, t)),
+             ("East", (x1, (z0 + z1) / 2), (t, z1 - z0 + t)), ("West", (x0, (z0 + z1) / 2), (t, z1 - z0 + t))]
+    fence = []
+    for n, (cx, cz), (sx, sz) in walls:
+        wall = mesh_object(n, "box", f"{theme}_fence", (cx, h / 2, cz), (sx, h, sz))
+        wall["components"].append({"type": "BoxCollider"})
+        fence.append(wall)
+    posts = []
+    for n, (cx, cz), (sx, sz) in walls:
+        length = max(sx, sz)
+        count = max(2, int(length / 3.0) + 1)
+        for k in range(count):
+            f = k / (count - 1) - 0.5
+            px, pz = (cx + f * (sx - t), cz) if sx > sz else (cx, cz + f * (sz - t))
+            posts.append(mesh_object(f"Post {n} {k}", "box", f"{theme}_fence_post", (px, h / 2 + 0.1, pz), (0.4, h + 0.2, 0.4)))
+    out.append({"name": "Fence", "children": fence + posts})
+    # Obstacles: solid blocks in the obstacle's colour with a cap of the look's second colour.
+    obstacles = []
+    for name, okind, ox, oz, w, d in spec.all_obstacles():
+        oh = 1.2
+        o = mesh_object(name, "box", f"{theme}_obstacle", (ox, oh / 2, oz), (w, oh, d), children=[
+            mesh_object("Cap", "box", f"{theme}_crown", (0, 0.55, 0), (0.8, 0.15, 0.8))])
+        # A ring's centrepiece is a low bed the vehicle may cross (the bot's sweeps run over the
+        # hole); the obstacles on the way are solid.
+        if okind == "centre":
+            o["position"][1], o["scale"][1] = 0.1, 0.2
+        else:
+            o["components"].append({"type": "BoxCollider"})
+        obstacles.append(o)
+    out.append({"name": "Obstacles", "children": obstacles})
+    # Scenery: a row of the look's decorations a few units outside the fence, all round.
+    deco = []
+    i = 0
+    for side, (ax, az, bx, bz) in (("S", (x0 - 3, z0 - 3, x1 + 3, z0 - 3)), ("N", (x0 - 3, z1 + 3.5, x1 + 3, z1 + 3.5)),
+                                   ("W", (x0 - 3.5, z0, x0 - 3.5, z1)), ("E", (x1 + 3.5, z0, x1 + 3.5, z1))):
+        length = math.hypot(bx - ax, bz - az)
+        count = max(2, int(length / 5.0) + 1)
+        for k in range(count):
+            f = k / (count - 1)
+            size = 0.85 + 0.3 * ladder.wobble(spec.number * 131 + i)
+            deco.append(decoration(f"Deco {side}{k}", kind, theme, (ax + f * (bx - ax), 0, az + f * (bz - az)), size))
+            i += 1
+    out.append({"name": "Scenery", "children": deco})
+    return {"name": "Grounds", "children": out}
+
+
+def check_layout(spec):
+    """Fails the script on a layout the vehicle could not play: an obstacle within a vehicle's
+    width of a zone's cells or of the pad, zones overlapping, a zone outside the fence, or a zone
+    nearer the start than the one before it."""
+    x0, z0, x1, z1 = spec.bounds()
+    clear = 1.2  # world units: the vehicle's half width and room to turn
+    boxes = []
+    last = -1.0
+    for z in spec.zones:
+        bx0, bx1 = z.centre[0] - z.width / 2, z.centre[0] + z.width / 2
+        bz0, bz1 = z.centre[2] - z.depth / 2, z.centre[2] + z.depth / 2
+        assert x0 + 1.5 < bx0 and bx1 < x1 - 1.5 and z0 + 1.5 < bz0 and bz1 < z1 - 1.5, (spec.number, z.name, "fence")
+        for name, other in boxes:
+            assert bx1 + 1.0 < other[0] or other[2] + 1.0 < bx0 or bz1 + 1.0 < other[1] or other[3] + 1.0 < bz0, (
+                spec.number, z.name, name)
+        boxes.append((z.name, (bx0, bz0, bx1, bz1)))
+        distance = math.hypot(z.centre[0], z.centre[2])
+        assert distance > last, (spec.number, z.name, "nearer than the zone before")
+        last = distance
+    for name, kind, ox, oz, w, d in spec.all_obstacles():
+        if kind == "centre":
+            continue
+        assert w > 0.3 and d > 0.3, (spec.number, name, "too small")
+        for z in spec.zones:
+            for row in range(z.rows):
+                for col in range(z.cols):
+                    if not z.kept(row, col):
+                        continue
+                    cx = z.centre[0] + (col - (z.cols - 1) / 2) * CELL_SPACING
+                    cz = z.centre[2] + ((z.rows - 1) / 2 - row) * CELL_SPACING
+                    gx = abs(cx - ox) - w / 2 - CELL_SPACING / 2
+                    gz = abs(cz - oz) - d / 2 - CELL_SPACING / 2
+                    # Along a row the vehicle needs a run-up: its heads reach 1.4 ahead of its centre.
+                    assert gx >= clear + 2.2 - 1e-6 or gz >= clear - 1e-6, (spec.number, name, z.name, row, col, gx, gz)
+        px, _, pz = spec.pad
+        assert max(abs(px - ox) - w / 2, abs(pz - oz) - d / 2) > 2.0, (spec.number, name, "pad")
+
+
+def level_prefab(spec):
+    number, zones = spec.number, spec.zones
+    check_layout(spec)
     name = f"Level_{number:02d}"
+    factory = {"instance": PROPS + "conveyor_factory.prefab.json", "name": "Conveyor Factory",
+               "position": vec(spec.factory), "rotation": [0, spec.yaw, 0]}
+    if spec.delay is not None:
+        factory["components"] = [{"type": "TilesProducerV2", "producingDelay": spec.delay}]
     objects = [
-        {"instance": PROPS + "conveyor_factory.prefab.json", "name": "Conveyor Factory",
-         "position": vec(FACTORY), "rotation": [0, FACTORY_YAW, 0]},
+        level_scenery(spec),
+        factory,
         {"instance": PROPS + "stacking_factory.prefab.json", "name": "Stacking Factory",
-         "position": vec(STACKER), "rotation": [0, FACTORY_YAW, 0]},
+         "position": vec(spec.stacker), "rotation": [0, spec.yaw, 0]},
         {"instance": PROPS + "upgrade_station_slot.prefab.json", "name": "Upgrade Station Slot",
-         "position": vec(STATION)},
-        pad_marker(),
+         "position": vec(spec.station)},
+        pad_marker(spec.pad),
     ]
     objects += tutorial_guide(number)
     economy_station(name, number, objects)
@@ -239,8 +522,9 @@ def level_prefab(number, zones):
             objects.append(lk)
     # The win view: high above the middle of the level, zoomed out to show all of it.
     far = max(z.centre[2] + z.depth / 2 for z in zones)
-    mid = (0, 0, (far + STACKER[2]) / 2)
-    span = far - STACKER[2]
+    near = min(spec.stacker[2], -5.5)
+    mid = (0, 0, (far + near) / 2)
+    span = max(far - near, spec.bounds()[2] - spec.bounds()[0])
     pos, rot, fov = look_down_at(mid, 8 + span * 1.0, 4 + span * 0.45, 55)
     objects.append(virtual_camera("Win Cam", pos, rot, fov))
     return {"prefab": {"name": name, "components": [
@@ -248,19 +532,71 @@ def level_prefab(number, zones):
          "winCam": ref(f"{name}/Win Cam", "VirtualCamera")}], "children": objects}}
 
 
+# The ladder's economy, set on the game scene's upgrade buttons and vehicle (the HUD test scene
+# keeps the panel's own prices): name -> start cost, cost rule, compound rate; and the tiles a
+# capacity upgrade adds. Tuned with scripts/tune_ladder.py (docs/level-ladder.md).
+LADDER_UPGRADES = {"Stampers": (10, "Simple", 0.0), "Capacity": (20, "Compound", 0.35), "Speed": (40, "Compound", 0.3)}
+LADDER_CAPACITY_STEP = 8
+
+
+def ladder_economy(scene_data):
+    """Sets the ladder's prices on the scene's upgrade buttons and its capacity step on the vehicle."""
+    open_list = list(scene_data["objects"])
+    while open_list:
+        o = open_list.pop()
+        open_list += o.get("children", [])
+        for c in o.get("components", []):
+            if c["type"] == "UpgradeButton":
+                name = o["name"][:-len("Button")]
+                c["startCost"], c["costEvaluationType"], c["compoundRate"] = LADDER_UPGRADES[name]
+                # The price as designed, shown until the button's first update.
+                for buy in (ch for ch in o.get("children", []) if ch["name"] == "Buy"):
+                    for label in (ch for ch in buy.get("children", []) if ch["name"] == "Cost"):
+                        for t in (t for t in label["components"] if t["type"] == "Text"):
+                            t["text"] = str(LADDER_UPGRADES[name][0])
+            if c["type"] == "TilesStorage" and o.get("name") == "Vehicle":
+                c["capacityUpgradeAmount"] = LADDER_CAPACITY_STEP
+    return scene_data
+
+
+def ladder_write_content(content):
+    """The ladder's tile looks (pictures and materials) and every look's materials."""
+    pictures = [("tile_" + look[0], 64, 64, ladder.tile_picture(look), "Repeat", True) for look in ladder.TILE_LOOKS]
+    write_pictures(content, LV_TEX, pictures)
+    for look in ladder.TILE_LOOKS:
+        write(content, LV_MAT + "tile_" + look[0] + ".json",
+              {"asset": "Material", "name": "Tile " + look[0].replace("_", " ").title(), "baseColor": "#FFFFFF",
+               "baseMap": LV_TEX + "tile_" + look[0] + ".json"})
+    for theme in ladder.THEMES:
+        for name, m in level_materials(theme).items():
+            write(content, LV_MAT + name + ".json", m)
+
+
 def zone_material(n):
     return f"game/props/materials/zone_tile_{n}.json"
 
 
+def ladder_look(k):
+    """The k-th tile look of the ladder (0-based): the props' six, then the ladder's own."""
+    k %= ladder.PROPS_LOOKS + len(ladder.TILE_LOOKS)
+    if k < ladder.PROPS_LOOKS:
+        return zone_material(k + 1)
+    return LV_MAT + "tile_" + ladder.TILE_LOOKS[k - ladder.PROPS_LOOKS][0] + ".json"
+
+
 def levels():
-    return {
-        1: [ZoneSpec("L1_Zone1", (0, 0, 6), 6, 6, zone_material(1))],
-        2: [ZoneSpec("L2_Zone1", (0, 0, 6), 6, 6, zone_material(2)),
-            ZoneSpec("L2_Zone2", (0, 0, 12), 8, 6, zone_material(3))],
-        3: [ZoneSpec("L3_Zone1", (0, 0, 6), 6, 6, zone_material(4)),
-            ZoneSpec("L3_Zone2", (0, 0, 12.5), 8, 8, zone_material(5), focus=True),
-            ZoneSpec("L3_Zone3", (0, 0, 20), 10, 8, zone_material(6))],
-    }
+    """The playable levels by number: each zone a tile look of its own, handed out in ladder
+    order, so no zone shares its look with a zone of its own level or the level before."""
+    out = {}
+    look = 0
+    for number, data in enumerate(ladder.LADDER, start=1):
+        zones = []
+        for k, (shape, (x, zz), focus) in enumerate(data["zones"]):
+            zones.append(ZoneSpec(f"L{number}_Zone{k + 1}", (x, 0, zz), shape["cols"], shape["rows"], ladder_look(look),
+                                  focus, shape))
+            look += 1
+        out[number] = LevelSpec(number, zones, data)
+    return out
 
 
 # --- HUD and screens ----------------------------------------------------------------------------
@@ -455,9 +791,9 @@ def scene():
          "components": [{"type": "Light", "color": [1.0, 0.97, 0.9], "intensity": 0.8,
                          "ambientColor": [0.4, 0.42, 0.48], "shadows": "Soft", "shadowStrength": 0.5,
                          "shadowDistance": 40}]},
-        # The ground is part of the base a bonus level hides: the bonus level brings its own, open over its pool.
-        {"name": "Base", "components": [{"type": "Base"}],
-         "children": [mesh_object("Ground", "plane", "ground", (0, 0, 0), (200, 1, 200), shadows=False)] + base_scenery()},
+        # What a bonus level hides: every level brings its own ground and scenery (a bonus level one
+        # open over its pool), so the base holds none.
+        {"name": "Base", "components": [{"type": "Base"}]},
         {"name": "Game",
          "components": [
              {"type": "StateGameController", "levelStorage": LV + "levels.json"},
@@ -510,17 +846,6 @@ def analytics_objects():
             "components": [{"type": "AnalyticsManager", "services": services},
                            {"type": "StateBasedAnalyticsEmitter", "gameController": ref("Game", "StateGameController")}],
             "children": [{"name": name, "components": [comp]} for name, comp in ANALYTICS_SERVICES]}
-
-
-def base_scenery():
-    """Low hedges and trees along the play strip: the ordinary ground a bonus level would hide."""
-    out = []
-    for i, z in enumerate(range(-8, 30, 6)):
-        for side, x in (("L", -11), ("R", 9)):
-            out.append({"instance": PROPS + "tree.prefab.json", "name": f"Tree {side}{i}", "position": vec((x, 0, z))})
-    out.append(mesh_object("Path", "plane", "path", (0, 0.004, 9), (2.2, 1, 22), shadows=False))
-    out.append(mesh_object("Yard", "plane", "yard", (-5.5, 0.006, -1.5), (7, 1, 10), shadows=False))
-    return out
 
 
 def materials():
@@ -842,6 +1167,15 @@ POOL_Z = 3.5 + POOL_RAMP + POOL_FLOOR / 2   # the pit's centre: the first ramp s
 POOL_LEN = 2 * POOL_RAMP + POOL_FLOOR
 FINISH_Z = POOL_Z + POOL_LEN / 2 + 4.0
 POOL_SPEC = ZoneSpec("Bonus_Pool", (0, 0, POOL_Z), 12, 12, zone_material(6))
+BONUS_LOOK = {"ground": "ground", "path": "path", "trunk": "trunk", "tree": "tree"}
+# The ladder's bonus levels: the first as it always was, the second with a look of its own. Each
+# writes with its entry set as BONUS_NAME, BONUS_REL, POOL_SPEC and BONUS_LOOK (the bonus level's
+# functions read those).
+BONUS_LEVELS = [
+    ("Bonus_Level", LV + "bonus_01", POOL_SPEC, BONUS_LOOK),
+    ("Bonus_Level_2", LV + "bonus_02", ZoneSpec("Bonus2_Pool", (0, 0, POOL_Z), 12, 12, LV_MAT + "tile_sun_diamond.json"),
+     {"ground": "bonus2_ground", "path": "bonus2_path", "trunk": "bonus2_trunk", "tree": "bonus2_crown"}),
+]
 
 
 def pool_ramp(name, sign):
@@ -922,15 +1256,16 @@ def bonus_ground():
     far = 100.0
     parts = [("West", (-far + x0) / 2, 0, far + x0, 2 * far), ("East", (far + x1) / 2, 0, far - x1, 2 * far),
              ("South", 0, (-far + z0) / 2, x1 - x0, far + z0), ("North", 0, (far + z1) / 2, x1 - x0, far - z1)]
-    out = [mesh_object(f"Ground {n}", "plane", "ground", (cx, 0, cz), (sx, 1, sz), shadows=False)
+    out = [mesh_object(f"Ground {n}", "plane", BONUS_LOOK["ground"], (cx, 0, cz), (sx, 1, sz), shadows=False)
            for n, cx, cz, sx, sz in parts]
     # The lane to the pool and on from it to the finish line.
-    out.append(mesh_object("Lane In", "plane", "path", (0, 0.004, (z0 - 3) / 2), (POOL_W, 1, z0 + 3), shadows=False))
-    out.append(mesh_object("Lane Out", "plane", "path", (0, 0.004, (z1 + FINISH_Z + 3) / 2), (POOL_W, 1, FINISH_Z + 3 - z1),
+    out.append(mesh_object("Lane In", "plane", BONUS_LOOK["path"], (0, 0.004, (z0 - 3) / 2), (POOL_W, 1, z0 + 3), shadows=False))
+    out.append(mesh_object("Lane Out", "plane", BONUS_LOOK["path"], (0, 0.004, (z1 + FINISH_Z + 3) / 2), (POOL_W, 1, FINISH_Z + 3 - z1),
                            shadows=False))
     for i, z in enumerate(range(-4, int(FINISH_Z) + 8, 5)):
         for side, x in (("L", -8), ("R", 8)):
-            out.append({"instance": PROPS + "tree_small.prefab.json", "name": f"Tree {side}{i}", "position": vec((x, 0, z))})
+            out.append(mesh_object(f"Tree {side}{i}", "cylinder", BONUS_LOOK["trunk"], (x, 0.6, z), (0.3, 0.6, 0.3), children=[
+                mesh_object("Crown", "sphere", BONUS_LOOK["tree"], (0, 1.9, 0), (3.2, 2.6, 3.2))]))
     return {"name": "Bonus Ground", "children": out}
 
 
@@ -991,8 +1326,10 @@ def bonus_level_prefab():
          "winCam": ref(f"{BONUS_NAME}/Win Cam", "VirtualCamera")}], "children": objects}}
 
 
-def bonus_level(content):
-    """Writes the bonus level and returns its level asset's path for the level list."""
+def bonus_level(content, n=0):
+    """Writes the n-th bonus level (BONUS_LEVELS) and returns its level asset's path for the level list."""
+    global BONUS_NAME, BONUS_REL, POOL_SPEC, BONUS_LOOK
+    BONUS_NAME, BONUS_REL, POOL_SPEC, BONUS_LOOK = BONUS_LEVELS[n]
     write(content, BONUS_REL + ".prefab.json", bonus_level_prefab())
     write(content, BONUS_REL + ".json", {"asset": "PrefabBasedLevelAsset",
                                          "levelPrefab": {"prefab": BONUS_REL + ".prefab.json",
@@ -1147,19 +1484,23 @@ def main():
         write(content, LV_MAT + name + ".json", m)
     with open(os.path.join(content, CELL)) as f:
         base_cell = json.load(f)
-    for material in sorted({z.material for zones in levels().values() for z in zones}):
+    ladder_write_content(content)
+    specs = levels()
+    looks = {z.material for spec in specs.values() for z in spec.zones} | {b[2].material for b in BONUS_LEVELS}
+    for material in sorted(looks):
         write(content, cell_prefab_path(material), cell_prefab(base_cell, material))
     assets = []
-    for number, zones in levels().items():
+    for number, spec in specs.items():
         rel = LV + f"level_{number:02d}"
-        write(content, rel + ".prefab.json", level_prefab(number, zones))
+        write(content, rel + ".prefab.json", level_prefab(spec))
         write(content, rel + ".json", {"asset": "PrefabBasedLevelAsset",
                                        "levelPrefab": {"prefab": rel + ".prefab.json", "component": "LevelController"}})
         assets.append(rel + ".json")
-    assets.append(bonus_level(content))  # after level 3
+        if number in ladder.BONUS_AFTER:
+            assets.append(bonus_level(content, ladder.BONUS_AFTER.index(number)))
     write(content, LV + "levels.json", {"asset": "LevelStorage", "levelAssets": assets})
     tutorial_write_content(content)
-    write(content, "scenes/game.scene.json", scene())
+    write(content, "scenes/game.scene.json", ladder_economy(scene()))
     write(content, INDICATORS_PREFAB, indicators_prefab())
 
 

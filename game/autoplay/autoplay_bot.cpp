@@ -32,6 +32,7 @@
 #include "host/input/input.h"
 #include "host/physics/collider.h"
 #include "host/physics/physics_world.h"
+#include "host/physics/rigidbody.h"
 #include "host/render/camera.h"
 #include "host/scene/game_object.h"
 #include "host/scene/transform.h"
@@ -72,6 +73,22 @@ constexpr float kProbePixels = 24.0f;
 constexpr double kStationDriveSeconds = 15.0;
 // Seconds between two presses on the upgrade panel (the first waits for the station picture).
 constexpr double kBuySeconds = 0.3;
+// World units an obstacle's rectangle grows by on each side for routing: the vehicle's half width and room to turn.
+constexpr float kObstacleMargin = kVehicleHalf + 0.3f;
+// World units of the rectangle the vehicle's centre can never enter: its box does not turn with
+// the body, so it is the collider grown by the box's half width (less a hair).
+constexpr float kObstacleNear = kVehicleHalf - 0.05f;
+// World units from the vehicle within which a corner of the way counts as reached.
+constexpr float kCornerReached = 0.4f;
+// Seconds between two plans of the way round obstacles to the same goal.
+constexpr double kRouteSeconds = 0.25;
+// World units the goal may move before the way is planned again.
+constexpr float kRouteGoalMoves = 0.3f;
+// Heights (world y) the vehicle's box spans: a collider wholly above or below is no obstacle.
+constexpr float kHullBottom = 0.1f;
+constexpr float kHullTop = 1.3f;
+// Extra cost, in world units, of a cell whose straight line from the vehicle crosses an obstacle.
+constexpr float kBlockedCellCost = 6.0f;
 
 float Vector2Distance(host::Vector2 a, host::Vector2 b) { return (a - b).Magnitude(); }
 
@@ -186,6 +203,17 @@ bool AutoplayBot::FindVehicle(Vehicle& v) {
 }
 
 void AutoplayBot::LateStep() {
+  // The frame's time goes to what the bot decided in the frame before.
+  const double dt = world_.time().deltaTime();
+  if (visit_ != Visit::None) {
+    seconds_.station += dt;
+  } else if (mode_ == Mode::ToFactory) {
+    seconds_.toFactory += dt;
+  } else if (mode_ == Mode::Loading) {
+    seconds_.loading += dt;
+  } else if (mode_ == Mode::Stamping) {
+    seconds_.stamping += dt;
+  }
   // The press frame has been sampled once a frame has passed since it was queued.
   if (pressed_) pressDelivered_ = true;
   if (releaseNext_) {
@@ -289,7 +317,7 @@ void AutoplayBot::Play(const Vehicle& v) {
       lastCountChange_ = now;
       return;
     }
-    Steer(v, centre - pos, std::clamp(dist / 1.5f, 0.3f, 1.0f));
+    Steer(v, Waypoint(pos, centre) - pos, std::clamp(dist / 1.5f, 0.3f, 1.0f));
     return;
   }
 
@@ -337,6 +365,32 @@ void AutoplayBot::Play(const Vehicle& v) {
   }
   // Along the row, pulled back onto its line: the head's offset across the way is kept on the cell's row.
   const host::Vector3 across = Across(sweep.way);
+  const host::Vector3 cellPos = Flat(sweep.cell->transform().position());
+  if (const StampingTrigger* own = zoneTrigger_.Get(); own != nullptr && !own->isPendingDestroy()) {
+    // The heads stamp only while the vehicle overlaps the zone's volume: a head far out along a
+    // long row (the ones nearer the middle empty) may need the vehicle where it would not.
+    host::Vector3 lo;
+    host::Vector3 hi;
+    if (const auto* c = own->GetComponent<host::Collider>()) c->GetBounds(lo, hi);
+    const host::Vector3 centre = cellPos - across * sweep.lateral - sweep.way * sweep.forward;
+    const float m = kVehicleHalf - 0.1f;
+    if ((hi - lo).SqrMagnitude() > 0.0f &&
+        (centre.x < lo.x - m || centre.x > hi.x + m || centre.z < lo.z - m || centre.z > hi.z + m)) {
+      if (count == 0) {
+        setMode(Mode::ToFactory);  // the magazine refills every head there
+        return;
+      }
+      skipUntil_[sweep.cell] = now + kSkipSeconds;
+      target_ = nullptr;
+      return;
+    }
+  }
+  if (!obstacles_.empty() && Blocked(pos, cellPos - across * sweep.lateral)) {
+    // An obstacle between the vehicle and the cell: round it first, the row's line comes after.
+    const host::Vector3 to = Waypoint(pos, cellPos - across * sweep.lateral - sweep.way * (sweep.forward + 0.8f));
+    Steer(v, to - Flat(pos), 0.7f);
+    return;
+  }
   const float error = host::Vector3::Dot(Flat(sweep.cell->transform().position() - pos), across) - sweep.lateral;
   const float along = host::Vector3::Dot(Flat(sweep.cell->transform().position() - pos), sweep.way) - sweep.forward;
   if (along < -0.15f) {
@@ -344,7 +398,7 @@ void AutoplayBot::Play(const Vehicle& v) {
     const host::Vector3 runUp =
         Flat(sweep.cell->transform().position()) - sweep.way * (sweep.forward + 0.8f) - across * sweep.lateral;
     const host::Vector3 to = runUp - Flat(pos);
-    Steer(v, to, std::clamp(to.Magnitude(), 0.45f, 1.0f));
+    Steer(v, Waypoint(pos, runUp) - Flat(pos), std::clamp(to.Magnitude(), 0.45f, 1.0f));
     return;
   }
   const host::Vector3 dir = sweep.way + across * std::clamp(3.0f * error, -3.0f, 3.0f);
@@ -445,7 +499,7 @@ bool AutoplayBot::ReenterZone(const Vehicle& v, const StampingZone& zone) {
     reentering_ = false;
     return false;
   }
-  Steer(v, exitPoint_ - pos, std::clamp(FlatDistance(exitPoint_, pos), 0.45f, 1.0f));
+  Steer(v, Waypoint(pos, exitPoint_) - pos, std::clamp(FlatDistance(exitPoint_, pos), 0.45f, 1.0f));
   return true;
 }
 
@@ -510,6 +564,10 @@ bool AutoplayBot::PlanSweep(const Vehicle& v, const StampingZone& zone, Sweep& o
         float cost = 4.0f * std::fabs(lateral) + (along >= -0.15f ? along : 3.0f - 2.0f * along);
         if (c == held) cost -= 0.5f;  // keep the cell being driven at
         if (!(cost < bestCost)) continue;
+        if (!obstacles_.empty() && Blocked(pos, spot.position)) {
+          cost += kBlockedCellCost;
+          if (!(cost < bestCost)) continue;
+        }
         if (cellRefs_[i].Get() == nullptr || c->stamped()) {
           spot.cell = nullptr;
           ++deadCells_;
@@ -786,7 +844,7 @@ bool AutoplayBot::VisitStation(const Vehicle& v, int count, int loaded) {
     visitZone_ = level->index;
   }
   if (!station_) station_ = FirstFindable(lookups_.stations, false);
-  UpgradeStation* st = station_.Get();
+  UpgradeStation* st = buysUpgrades_ ? station_.Get() : nullptr;
   if (st == nullptr || !st->playerPlacement) {
     visit_ = Visit::None;
     return false;
@@ -817,7 +875,7 @@ bool AutoplayBot::VisitStation(const Vehicle& v, int count, int loaded) {
       return false;
     } else {
       const host::Vector3 spot = st->playerPlacement->position();
-      Steer(v, spot - pos, std::clamp(FlatDistance(spot, pos) / 1.5f, 0.3f, 1.0f));
+      Steer(v, Waypoint(pos, spot) - Flat(pos), std::clamp(FlatDistance(spot, pos) / 1.5f, 0.3f, 1.0f));
       return true;
     }
   }
@@ -900,6 +958,146 @@ void AutoplayBot::RefreshLookups(const void* level, int zone, int state) {
   FindAll(world_, lookups_.stampingTriggers);
   cellsZone_ = nullptr;
   zoneTrigger_ = nullptr;
+  RefreshObstacles();
+}
+
+void AutoplayBot::RefreshObstacles() {
+  obstacles_.clear();
+  routeAt_ = -1;
+  const host::Transform* vehicle = vehicle_ ? &vehicle_->transform() : nullptr;
+  for (const host::Collider* c : world_.FindObjectsOfType<host::Collider>(false)) {
+    if (c->isTrigger() || c->gameObject().layer() == StampedTile::kStampCellLayer) continue;
+    if (vehicle != nullptr && c->transform().IsChildOf(*vehicle)) continue;
+    if (const auto* body = c->GetComponentInParent<host::Rigidbody>(); body != nullptr && !body->isKinematic())
+      continue;
+    host::Vector3 lo;
+    host::Vector3 hi;
+    c->GetBounds(lo, hi);
+    if ((hi - lo).SqrMagnitude() <= 0.0f || hi.y < kHullBottom || lo.y > kHullTop) continue;
+    const float m = kObstacleMargin;
+    const float n = kObstacleNear;
+    obstacles_.push_back({lo.x - m, lo.z - m, hi.x + m, hi.z + m, lo.x - n, lo.z - n, hi.x + n, hi.z + n});
+  }
+  // The grown corners, a hair outside their rectangle, and which pairs see each other.
+  routeNodes_.assign(2, host::Vector3{});
+  for (const Obstacle& o : obstacles_) {
+    constexpr float e = 0.05f;
+    routeNodes_.push_back({o.x0 - e, 0.0f, o.z0 - e});
+    routeNodes_.push_back({o.x1 + e, 0.0f, o.z0 - e});
+    routeNodes_.push_back({o.x0 - e, 0.0f, o.z1 + e});
+    routeNodes_.push_back({o.x1 + e, 0.0f, o.z1 + e});
+  }
+  const std::size_t n = routeNodes_.size();
+  cornerLinks_.assign(n * n, 0);
+  for (std::size_t i = 2; i < n; ++i) {
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const char clear = Blocked(routeNodes_[i], routeNodes_[j]) ? 0 : 1;
+      cornerLinks_[i * n + j] = clear;
+      cornerLinks_[j * n + i] = clear;
+    }
+  }
+  routeDist_.resize(n);
+  routePrev_.resize(n);
+  routeDone_.resize(n);
+}
+
+bool AutoplayBot::Blocked(host::Vector3 a, host::Vector3 b) const {
+  const auto inside = [](host::Vector3 p, float x0, float z0, float x1, float z1) {
+    return p.x > x0 && p.x < x1 && p.z > z0 && p.z < z1;
+  };
+  for (const Obstacle& o : obstacles_) {
+    float x0 = o.x0, z0 = o.z0, x1 = o.x1, z1 = o.z1;
+    if (inside(a, x0, z0, x1, z1) || inside(b, x0, z0, x1, z1)) {
+      x0 = o.rx0;
+      z0 = o.rz0;
+      x1 = o.rx1;
+      z1 = o.rz1;
+    }
+    // Slab test of the segment against the open rectangle, shrunk a little so that a line along
+    // an edge or through a corner node stays clear.
+    constexpr float e = 0.01f;
+    x0 += e;
+    z0 += e;
+    x1 -= e;
+    z1 -= e;
+    float t0 = 0.0f;
+    float t1 = 1.0f;
+    const float d[2] = {b.x - a.x, b.z - a.z};
+    const float p[2] = {a.x, a.z};
+    const float lo[2] = {x0, z0};
+    const float hi[2] = {x1, z1};
+    bool hit = true;
+    for (int k = 0; k < 2 && hit; ++k) {
+      if (std::fabs(d[k]) < 1e-9f) {
+        hit = p[k] > lo[k] && p[k] < hi[k];
+        continue;
+      }
+      float ta = (lo[k] - p[k]) / d[k];
+      float tb = (hi[k] - p[k]) / d[k];
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::max(t0, ta);
+      t1 = std::min(t1, tb);
+      hit = t0 < t1;
+    }
+    if (hit) return true;
+  }
+  return false;
+}
+
+host::Vector3 AutoplayBot::Waypoint(host::Vector3 from, host::Vector3 to) {
+  from = Flat(from);
+  to = Flat(to);
+  if (obstacles_.empty() || !Blocked(from, to)) return to;
+  const double now = world_.time().time();
+  if (routeAt_ >= 0 && now - routeAt_ < kRouteSeconds && FlatDistance(routeGoal_, to) < kRouteGoalMoves &&
+      FlatDistance(routeNext_, from) > kCornerReached) {
+    return routeNext_;
+  }
+  routeAt_ = now;
+  routeGoal_ = to;
+  routeNodes_[0] = from;
+  routeNodes_[1] = to;
+  const std::size_t n = routeNodes_.size();
+  const auto linked = [&](std::size_t i, std::size_t j) {
+    if (i >= 2 && j >= 2) return cornerLinks_[i * n + j] != 0;
+    return !Blocked(routeNodes_[i], routeNodes_[j]);
+  };
+  // Dijkstra over the start, the goal and the corners (a few dozen nodes).
+  std::fill(routeDist_.begin(), routeDist_.end(), std::numeric_limits<float>::max());
+  std::fill(routePrev_.begin(), routePrev_.end(), -1);
+  std::fill(routeDone_.begin(), routeDone_.end(), 0);
+  routeDist_[0] = 0.0f;
+  for (;;) {
+    std::size_t u = n;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!routeDone_[i] && routeDist_[i] < std::numeric_limits<float>::max() &&
+          (u == n || routeDist_[i] < routeDist_[u]))
+        u = i;
+    }
+    if (u == n || u == 1) break;
+    routeDone_[u] = 1;
+    for (std::size_t w = 1; w < n; ++w) {
+      if (routeDone_[w] || w == u || !linked(u, w)) continue;
+      const float d = routeDist_[u] + FlatDistance(routeNodes_[u], routeNodes_[w]);
+      if (d < routeDist_[w]) {
+        routeDist_[w] = d;
+        routePrev_[w] = static_cast<int>(u);
+      }
+    }
+  }
+  if (routePrev_[1] < 0) {
+    routeNext_ = to;  // no way round: straight on, the stuck rules take over
+    return to;
+  }
+  // The first corner of the way that is not reached yet (the vehicle may stand on the first one).
+  std::size_t step = 1;
+  for (std::size_t k = 1; routePrev_[k] != 0; k = static_cast<std::size_t>(routePrev_[k])) {
+    if (FlatDistance(routeNodes_[static_cast<std::size_t>(routePrev_[k])], from) > kCornerReached) {
+      step = static_cast<std::size_t>(routePrev_[k]);
+    }
+  }
+  routeNext_ = routeNodes_[step];
+  return routeNext_;
 }
 
 void AutoplayBot::RefreshCells(const StampingZone& zone) {

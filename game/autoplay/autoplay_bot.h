@@ -92,6 +92,16 @@ class AutoplayBot : public host::WorldSystem {
     auto it = shotsTaken_.find(name);
     return it != shotsTaken_.end() && it->second;
   }
+  // Seconds of game time by what the bot was doing, since it was installed.
+  struct Seconds {
+    double toFactory = 0;  // driving to the factory's pad
+    double loading = 0;    // standing on the pad
+    double stamping = 0;   // sweeping the zone's rows (and the bonus run)
+    double station = 0;    // driving to, parked at and buying at the upgrade station
+  };
+  const Seconds& seconds() const { return seconds_; }
+  // Whether the bot visits upgrade stations (on by default; off for runs that measure a level without upgrades).
+  void SetBuysUpgrades(bool buys) { buysUpgrades_ = buys; }
   // Presses on the next-level button so far.
   int nextPresses() const { return nextPresses_; }
   // Taps on the rewarded refill button so far.
@@ -184,6 +194,23 @@ class AutoplayBot : public host::WorldSystem {
   // Reads the zone's unstamped cells again when it is not the zone the list was made for.
   void RefreshCells(const StampingZone& zone);
 
+  // Driving round obstacles: every solid collider the vehicle's box could hit (fences, rocks,
+  // solid props), as world xz rectangles grown by the vehicle's half width plus a margin. A drive
+  // whose straight line crosses one goes by the shortest way over the grown rectangles' corners.
+  struct Obstacle {
+    float x0, z0, x1, z1;      // grown by kObstacleMargin: the ways round go over its corners
+    float rx0, rz0, rx1, rz1;  // grown by kObstacleNear: where the vehicle's centre cannot be
+  };
+  // Collects the obstacles again (with the lookups: level, zone or state changed).
+  void RefreshObstacles();
+  // Whether the straight line from a to b crosses an obstacle; an obstacle whose grown rectangle
+  // holds a or b counts with its near rectangle only (the vehicle may stand close to it).
+  bool Blocked(host::Vector3 a, host::Vector3 b) const;
+  // Where to drive next on the way from `from` to `to`: `to` itself when the line is clear (or no
+  // way round is found), else the first corner of the shortest way round. Planned again when the
+  // goal moves or after kRouteSeconds.
+  host::Vector3 Waypoint(host::Vector3 from, host::Vector3 to);
+
   host::World& world_;
   host::Input* input_ = nullptr;
   host::UiSystem* ui_ = nullptr;
@@ -225,6 +252,17 @@ class AutoplayBot : public host::WorldSystem {
   host::Vector3 lastPosition_{};
   double lastProgress_ = 0;
 
+  // Routing (Waypoint); the vectors keep their room from one plan to the next.
+  std::vector<Obstacle> obstacles_;
+  std::vector<host::Vector3> routeNodes_;  // [0] start, [1] goal, then the grown corners
+  std::vector<float> routeDist_;
+  std::vector<int> routePrev_;
+  std::vector<char> routeDone_;
+  std::vector<char> cornerLinks_;  // corner-to-corner lines that are clear, made with the obstacles
+  host::Vector3 routeGoal_{};
+  host::Vector3 routeNext_{};
+  double routeAt_ = -1;
+
   // Zones and screenshots.
   const void* level_ = nullptr;
   int zoneIndex_ = -1;
@@ -238,6 +276,8 @@ class AutoplayBot : public host::WorldSystem {
   // Station visits.
   enum class Visit { None, Driving, Parked };
   Visit visit_ = Visit::None;
+  bool buysUpgrades_ = true;
+  Seconds seconds_;
   host::Ref<UpgradeStation> station_;
   double visitSince_ = 0;
   double nextBuyAt_ = 0;

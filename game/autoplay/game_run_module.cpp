@@ -1,7 +1,7 @@
 #include "game/autoplay/game_run_module.h"
 
-#include <nlohmann/json.hpp>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "game/autoplay/autoplay_bot.h"
@@ -31,6 +31,10 @@ void GameRunModule::AddOptions(host::OptionSet& set) {
       "once the bot parks at an upgrade station) into the existing folder DIR",
       host::PathCheck::ExistingDirectory);
   set.Needs(shots, autoplay);
+  const host::OptionId noUpgrades =
+      set.AddFlag("--autoplay-no-upgrades", options_.autoplayNoUpgrades,
+                  "With --autoplay: the bot never visits an upgrade station (a level's time without upgrades)");
+  set.Needs(noUpgrades, autoplay);
   set.AddInt("--levels", options_.levels, "Stop after N finished levels", host::NumberCheck::NonNegative());
 }
 
@@ -56,6 +60,7 @@ host::Status GameRunModule::Attach(host::World& world, host::Platform& /*platfor
       shotsDir_ = options.autoplayShots;
     }
     bot_ = std::make_unique<AutoplayBot>(world);
+    bot_->SetBuysUpgrades(!options.autoplayNoUpgrades);
     bot_->Install();
   }
   return host::Status::Ok();
@@ -85,14 +90,25 @@ void GameRunModule::AfterFrame(host::World& world) {
   if (!controller_) controller_ = world.FindObjectOfType<StateGameController>();
   StateGameController* gc = controller_.Get();
   if (gc == nullptr) return;
+  if (Level* level = Level::Instance(); level != nullptr && level != levelSeen_.Get()) {
+    levelSeen_ = level;
+    StartLevelFigures(world);
+  }
   // Counted after the frame: by then the state controller has stored the reached level.
   const bool ended = gc->CurrentState() == StateGameController::State::GameEnded;
   if (ended && !wasEnded_) {
     ++levelsFinished_;
+    LevelFigures f = LevelFiguresNow(world);
+    f.index = gc->GetCurrentLevelIndex();
+    host::Log::Info(
+        "run.level_figures: level index {} ({}) in {:.1f} s, {} of {} cells, {} earned, {} spent on {} upgrades",
+        f.index, f.name, f.seconds, f.stamped, f.cells, f.earned, f.spent, f.bought);
+    levelFigures_.push_back(std::move(f));
     endedAt_ = world.time().unscaledTime();
     host::Log::Info("run.level_finished: {} so far (level index {})", levelsFinished_, gc->GetCurrentLevelIndex());
     // STAMPGAME_LOG_MEMORY=1: the resident memory at each level's end, for soak runs.
-    if (logMemory_) host::Log::Info("run.memory: {} kB resident after {} levels", host::ResidentMemoryKilobytes(), levelsFinished_);
+    if (logMemory_)
+      host::Log::Info("run.memory: {} kB resident after {} levels", host::ResidentMemoryKilobytes(), levelsFinished_);
   }
   wasEnded_ = ended;
   if (levelsLimit_ < 0 || levelsFinished_ < levelsLimit_ || world.quitRequested()) return;
@@ -100,6 +116,46 @@ void GameRunModule::AfterFrame(host::World& world) {
   const bool shotDue = bot_ && !shotsDir_.empty() && !bot_->ShotTaken(AutoplayBot::kShotLevelEnd);
   if (shotDue && world.time().unscaledTime() - endedAt_ < kEndShotWaitSeconds) return;
   world.Quit();
+}
+
+void GameRunModule::StartLevelFigures(const host::World& world) {
+  levelStart_ = {};
+  levelStart_.seconds = world.time().time();
+  levelStart_.stamped = StampedTile::PaidStampsTotal();
+  const DataSaver* saver = DataSaver::Instance();
+  levelStart_.earned = saver != nullptr ? saver->GetIncome() : 0;
+  levelStart_.spent = UpgradeButton::MoneySpentTotal();
+  levelStart_.bought = UpgradeButton::PurchasesTotal();
+  if (bot_) {
+    levelStart_.botToFactory = bot_->seconds().toFactory;
+    levelStart_.botLoading = bot_->seconds().loading;
+    levelStart_.botStamping = bot_->seconds().stamping;
+    levelStart_.botStation = bot_->seconds().station;
+  }
+}
+
+GameRunModule::LevelFigures GameRunModule::LevelFiguresNow(const host::World& world) const {
+  LevelFigures f;
+  if (const Level* level = Level::Instance()) {
+    f.name = level->gameObject().name();
+    f.bonus = Level::IsBonusLevel();
+    for (const auto& z : level->stampingZones) {
+      if (z) f.cells += static_cast<std::int64_t>(z->tiles().size());
+    }
+  }
+  f.seconds = world.time().time() - levelStart_.seconds;
+  f.stamped = StampedTile::PaidStampsTotal() - levelStart_.stamped;
+  f.spent = UpgradeButton::MoneySpentTotal() - levelStart_.spent;
+  f.bought = UpgradeButton::PurchasesTotal() - levelStart_.bought;
+  const DataSaver* saver = DataSaver::Instance();
+  f.earned = (saver != nullptr ? saver->GetIncome() : 0) - levelStart_.earned + f.spent;
+  if (bot_) {
+    f.botToFactory = bot_->seconds().toFactory - levelStart_.botToFactory;
+    f.botLoading = bot_->seconds().loading - levelStart_.botLoading;
+    f.botStamping = bot_->seconds().stamping - levelStart_.botStamping;
+    f.botStation = bot_->seconds().station - levelStart_.botStation;
+  }
+  return f;
 }
 
 host::Status GameRunModule::Outcome() const {
@@ -141,4 +197,19 @@ void GameRunModule::AddFigures(nlohmann::json& j) const {
   }
   j["zones"] = zones;
   if (bot_) j["autoplay"] = {{"next_presses", bot_->nextPresses()}, {"refill_taps", bot_->refillTaps()}};
+  // Each finished level, in play order.
+  nlohmann::json levels = nlohmann::json::array();
+  for (const LevelFigures& f : levelFigures_) {
+    nlohmann::json l = {{"index", f.index},         {"name", f.name},         {"bonus", f.bonus},
+                        {"seconds", f.seconds},     {"cells", f.cells},       {"cells_stamped", f.stamped},
+                        {"money_earned", f.earned}, {"money_spent", f.spent}, {"upgrades_bought", f.bought}};
+    if (bot_) {
+      l["bot_seconds"] = {{"to_factory", f.botToFactory},
+                          {"loading", f.botLoading},
+                          {"stamping", f.botStamping},
+                          {"station", f.botStation}};
+    }
+    levels.push_back(std::move(l));
+  }
+  j["levels"] = levels;
 }

@@ -14,19 +14,22 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <vector>
 
 #include "host/app/app_module.h"
 #include "host/app/option_set.h"
 #include "host/core/object.h"
 
 class AutoplayBot;
+class Level;
 class StateGameController;
 
 // The game's options, as the command line sets them.
 struct GameRunOptions {
   bool autoplay = false;
-  int levels = -1;            // stop after this many finished levels (-1: no limit)
-  std::string autoplayShots;  // folder the bot writes its screenshots into (with --autoplay)
+  int levels = -1;                  // stop after this many finished levels (-1: no limit)
+  std::string autoplayShots;        // folder the bot writes its screenshots into (with --autoplay)
+  bool autoplayNoUpgrades = false;  // the bot never visits an upgrade station
 };
 
 class GameRunModule : public host::AppModule {
@@ -46,7 +49,7 @@ class GameRunModule : public host::AppModule {
   // Fails when a screenshot the bot asked for could not be written.
   host::Status Outcome() const override;
   // The game's figures: levels finished, current level index, money, upgrade levels, upgrades
-  // bought and the money spent on them, cells stamped.
+  // bought and the money spent on them, cells stamped, and the figures of each finished level.
   void AddFigures(nlohmann::json& summary) const override;
 
   const Options& options() const { return options_; }
@@ -73,4 +76,30 @@ class GameRunModule : public host::AppModule {
   std::int64_t spentAtAttach_ = 0;
   host::Ref<StateGameController> controller_;
   std::string shotError_;
+
+  // One finished level's figures, for the summary's "levels".
+  struct LevelFigures {
+    int index = -1;
+    std::string name;
+    bool bonus = false;
+    double seconds = 0;  // game time from the level's creation to its end
+    std::int64_t cells = 0;
+    std::int64_t stamped = 0;  // paid in this level
+    std::int64_t earned = 0;   // money: the save record's change plus what was spent
+    std::int64_t spent = 0;
+    std::int64_t bought = 0;
+    double botToFactory = 0;
+    double botLoading = 0;
+    double botStamping = 0;
+    double botStation = 0;
+  };
+  // Where the running level started: the figures at its creation. A weak reference: the next
+  // level may be created where the last one was.
+  host::Ref<Level> levelSeen_;
+  LevelFigures levelStart_;
+  std::vector<LevelFigures> levelFigures_;
+  // Takes the running level's start figures (a level just appeared).
+  void StartLevelFigures(const host::World& world);
+  // The running level's figures since its start.
+  LevelFigures LevelFiguresNow(const host::World& world) const;
 };

@@ -1,6 +1,6 @@
-// The game scene and its levels (three, then the bonus level) as shipped in content/: the scene starts and runs
-// headless through the real main loop without an error, its wiring holds at run time, and every level's zones are laid
-// out as the stamping rig and the save record expect.
+// The game scene and its levels (twelve, with two bonus levels among them) as shipped in content/: the scene starts and
+// runs headless through the real main loop without an error, its wiring holds at run time, and every level's zones are
+// laid out as the stamping rig and the save record expect.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -211,30 +211,40 @@ TEST_P(LevelLayout, ZonesAreGridsOfCellsWithTheirOwnLookTriggerAndCamera) {
 
 INSTANTIATE_TEST_SUITE_P(
     Game, LevelLayout,
-    ::testing::Values(LevelCase{"game/levels/level_01.prefab.json", {36}, {false}},
-                      LevelCase{"game/levels/level_02.prefab.json", {36, 48}, {false, false}},
-                      LevelCase{"game/levels/level_03.prefab.json", {36, 64, 80}, {false, true, false}}));
+    ::testing::Values(
+        LevelCase{"game/levels/level_01.prefab.json", {36}, {false}},
+        LevelCase{"game/levels/level_02.prefab.json", {36, 48}, {false, false}},
+        LevelCase{"game/levels/level_03.prefab.json", {36, 48, 80}, {false, true, false}},
+        // A ring, holes, a U and an L: shapes that are not rectangles.
+        LevelCase{"game/levels/level_04.prefab.json", {60, 80, 108}, {false, true, false}},
+        LevelCase{"game/levels/level_08.prefab.json", {92, 120, 156, 172}, {false, false, true, false}},
+        LevelCase{"game/levels/level_12.prefab.json", {140, 188, 168, 172, 156}, {false, true, false, false, false}}));
 
-TEST(LevelList, ThreeLevelsThenTheBonusLevelWithZoneNamesUniqueAcrossTheGame) {
+TEST(LevelList, TwelveLevelsWithTwoBonusLevelsAmongThemAndZoneNamesUniqueAcrossTheGame) {
   game_test::RegisterGameSceneTypes();
   host::test::TestWorld w;
   host::FolderContentSource folder{STAMP_SOURCE_CONTENT_DIR};
   host::ContentLoader loader{w.world, folder};
   auto storage = loader.Load<LevelStorage>("game/levels/levels.json");
   ASSERT_TRUE(storage) << storage.error().message;
-  ASSERT_EQ(storage.value()->levelAssets.size(), 4u);
+  ASSERT_EQ(storage.value()->levelAssets.size(), 14u);
   // Zone names key the saved stamped cells: two zones of one name would share a record.
   std::set<std::string> names;
   std::size_t zones = 0;
-  for (const std::string& path :
-       {std::string("game/levels/level_01.prefab.json"), std::string("game/levels/level_02.prefab.json"),
-        std::string("game/levels/level_03.prefab.json"), std::string(kBonusPrefab)}) {
+  std::vector<std::string> paths;
+  for (int n = 1; n <= 12; ++n) {
+    paths.push_back("game/levels/level_" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".prefab.json");
+    if (n == 4) paths.push_back(kBonusPrefab);
+    if (n == 9) paths.push_back("game/levels/bonus_02.prefab.json");
+  }
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
     auto prefab = loader.LoadPrefab(path);
     ASSERT_TRUE(prefab) << prefab.error().message;
     auto* level = prefab.value()->GetComponent<Level>();
     ASSERT_NE(level, nullptr) << path;
-    // Only the last entry is a bonus level.
-    EXPECT_EQ(dynamic_cast<BonusLevel*>(level) != nullptr, path == kBonusPrefab) << path;
+    // The bonus levels come fifth and eleventh.
+    EXPECT_EQ(dynamic_cast<BonusLevel*>(level) != nullptr, i == 4 || i == 10) << path;
     for (const auto& z : level->stampingZones) {
       names.insert(z->gameObject().name());
       ++zones;

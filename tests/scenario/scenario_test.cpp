@@ -278,12 +278,12 @@ TEST_F(Scenario, HangUpEndsTheRunNormallyAndSaves) {
   EXPECT_GE(save["income"].get<std::int64_t>(), s["money"].get<std::int64_t>());
 }
 
-TEST_F(Scenario, ThreeLevelsAndTheBonusLevelInARowThenTheListWrapsAround) {
-  const json s = Run("four", {"--autoplay", "--levels", "4"});
+TEST_F(Scenario, FourLevelsAndTheFirstBonusLevelInARow) {
+  const json s = Run("five", {"--autoplay", "--levels", "5"});
   ASSERT_TRUE(s.is_object());
-  EXPECT_EQ(s["levels_finished"], 4);
-  EXPECT_EQ(s["current_level_index"], 3);
-  EXPECT_EQ(ReachedLevel(), 3);
+  EXPECT_EQ(s["levels_finished"], 5);
+  EXPECT_EQ(s["current_level_index"], 4);
+  EXPECT_EQ(ReachedLevel(), 4);
   // Stations from the second level on: money buys upgrades, and the save holds what was bought.
   EXPECT_GT(s["upgrades_bought"].get<int>(), 0);
   EXPECT_EQ(Save()["income"].get<std::int64_t>(),
@@ -305,6 +305,41 @@ TEST_F(Scenario, ThreeLevelsAndTheBonusLevelInARowThenTheListWrapsAround) {
   EXPECT_EQ(s["zones"][0]["name"], "Bonus_Pool");
   EXPECT_GT(s["zones"][0]["stamped"].get<int>(), 0);
   EXPECT_LT(s["zones"][0]["stamped"], s["zones"][0]["cells"]);
+
+  // One entry a finished level in the summary, the last the bonus level.
+  ASSERT_EQ(s["levels"].size(), 5u);
+  EXPECT_TRUE(s["levels"][4]["bonus"].get<bool>());
+  std::int64_t earned = 0;
+  for (const auto& l : s["levels"]) earned += l["money_earned"].get<std::int64_t>();
+  EXPECT_EQ(earned, s["cells_stamped"].get<std::int64_t>());
+}
+
+// The whole ladder at a cheap frame step: twelve playable levels and two bonus levels, each
+// finished with every cell of a playable level stamped, then the list wraps to the first level.
+TEST_F(Scenario, TheWholeLadderFinishesAllFourteenLevelsThenWraps) {
+  const fs::path summary = tmp / "ladder.summary.json";
+  const fs::path log = tmp / "ladder.log";
+  const int status = Wait(Start({"--headless", "--frame-dt", "0.05", "--seed", "1", "--data-dir", data.string(),
+                                 "--seconds", "3600", "--autoplay", "--levels", "14", "--summary", summary.string()},
+                                log));
+  ASSERT_EQ(status, 0) << ReadText(log);
+  const json s = ReadJson(summary);
+  ASSERT_TRUE(s.is_object());
+  EXPECT_EQ(s["levels_finished"], 14);
+  EXPECT_EQ(ReachedLevel(), 13);
+  ASSERT_EQ(s["levels"].size(), 14u);
+  int bonus = 0;
+  for (std::size_t i = 0; i < 14; ++i) {
+    const json& l = s["levels"][i];
+    EXPECT_EQ(l["index"], static_cast<int>(i));
+    if (l["bonus"].get<bool>()) {
+      ++bonus;
+      continue;
+    }
+    EXPECT_EQ(l["cells_stamped"], l["cells"]) << l.dump();
+  }
+  EXPECT_EQ(bonus, 2);
+  EXPECT_GT(s["upgrades_bought"].get<int>(), 0);
 
   const json next = Run("next", {"--frames", "5"});
   ASSERT_TRUE(next.is_object());

@@ -28,7 +28,6 @@ class MemoryContentSource final : public host::ContentSource {
     extraPath_ = std::move(contentPath);
     extra_ = bytes;
   }
-  std::size_t fileCount() const { return files_.size(); }
 
  protected:
   host::Result<std::string> ReadFile(const std::string& contentPath, std::size_t maxBytes) const override;

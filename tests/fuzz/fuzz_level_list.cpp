@@ -2,65 +2,51 @@
 // end-of-level behaviour, the rest the text of a level list file loaded over the shipped content
 // (so the list may name the shipped levels). A list that loads has at least one level, and GetLevel
 // answers any index with a level of the list or nullptr, never a read outside it.
+//
+// The world and loader are kept across inputs (fuzz_game_content.h), so the shipped levels are
+// loaded once and an input costs its own text and lookups.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "fuzz_game_content.h"
 #include "game/flow/level_storage.h"
-#include "host/content/content_loader.h"
-#include "host/content/content_source.h"
-#include "host/scene/world.h"
-#include "support/game_scene_run.h"
 
 namespace {
 
-constexpr const char* kListPath = "fuzz/levels.json";
+// Lists cached before the world and loader are made anew.
+constexpr int kListsPerWorld = 4096;
 
-// The shipped content with one more file, the list under test.
-class ListSource final : public host::ContentSource {
- public:
-  explicit ListSource(std::string_view list) : host::ContentSource("fuzz list over the shipped content"), list_(list) {}
-
- protected:
-  host::Result<std::string> ReadFile(const std::string& contentPath, std::size_t maxBytes) const override {
-    if (contentPath == kListPath) {
-      if (list_.size() > maxBytes) return host::Error{"content.too_large", contentPath};
-      return std::string(list_);
-    }
-    return Shipped().Read(contentPath);
+// Loads `text` as a level list file. The loader caches every list that loads, so each is read at a
+// path of its own. (A list that names an earlier one's path finds that list, of the wrong type,
+// where a fresh loader would find no file: a refused list either way.)
+host::Result<std::shared_ptr<LevelStorage>> LoadList(std::string_view text) {
+  static fuzz::GameFixture fixture;
+  static int loaded = 0;
+  if (loaded == kListsPerWorld) {
+    fixture.Renew();
+    loaded = 0;
   }
-  bool FileExists(const std::string& contentPath) const override {
-    return contentPath == kListPath || Shipped().Exists(contentPath);
-  }
-
- private:
-  static const host::FolderContentSource& Shipped() {
-    static const host::FolderContentSource folder(STAMP_FUZZ_GAME_CONTENT_DIR);
-    return folder;
-  }
-  std::string_view list_;
-};
+  const std::string path = "fuzz/" + std::to_string(loaded) + "/levels.json";
+  fixture.content().SetExtraFile(path, text);
+  auto storage = fixture.loader().Load<LevelStorage>(path);
+  fixture.content().SetExtraFile("", {});
+  if (storage) ++loaded;
+  return storage;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = [] {
-    game_test::RegisterGameSceneTypes();
-    return true;
-  }();
-  (void)ready;
   if (size < 9) return 0;
   std::int64_t index = 0;
   std::memcpy(&index, data, sizeof index);
   const auto behaviour = static_cast<LevelStorage::EndOfLevelBehaviour>(static_cast<std::int8_t>(data[8]));
-  ListSource source(std::string_view(reinterpret_cast<const char*>(data) + 9, size - 9));
-  host::World world;
-  world.SetService<host::ContentSource>(&source);
-  host::ContentLoader loader(world, source);
-  auto storage = loader.Load<LevelStorage>(kListPath);
+  auto storage = LoadList(std::string_view(reinterpret_cast<const char*>(data) + 9, size - 9));
   if (!storage) {
     if (storage.error().code.empty() || storage.error().message.empty()) std::abort();
     return 0;

@@ -432,6 +432,12 @@ def economy_bonus_button():
 FOLLOW_OFFSET = (0, 15, -11)
 FOLLOW_ROT = (math.degrees(math.atan2(15, 11 + 2.5)), 0, 0)
 FOLLOW_FOV = 55
+# Canvas units from the screen's top to just under the magazine bar, the HUD's lowest widget of
+# the play (its top at 346, 66 high) with a small margin.
+HUD_BOTTOM = 440
+# Seconds from standstill to full speed: at the first speed (5 units a second) a full pull held for
+# one second covers 5 · (1 - 0.65 / 2) ≈ 3.4 units, the start's distance to the LOAD pad's centre.
+VEHICLE_ACCELERATION = 0.65
 
 
 def button_ref(name):
@@ -452,7 +458,10 @@ def scene():
         # returns when it drops back.
         {"name": "Follow Cam", "position": vec(FOLLOW_OFFSET), "rotation": vec(FOLLOW_ROT),
          "components": [{"type": "VirtualCamera", "priority": 1, "fieldOfView": FOLLOW_FOV,
-                         "follow": ref("Vehicle"), "followOffset": vec(FOLLOW_OFFSET)}]},
+                         "follow": ref("Vehicle"), "followOffset": vec(FOLLOW_OFFSET)},
+                        # Tilts the view so the aimed point sits mid-way down the screen part
+                        # under the HUD (and pulls back on landscape screens).
+                        {"type": "FollowFraming", "hudCanvas": ref("HUD", "Canvas"), "hudBottom": HUD_BOTTOM}]},
         {"name": "Sun", "rotation": [55, -35, 0],
          "components": [{"type": "Light", "color": [1.0, 0.97, 0.9], "intensity": 0.8,
                          "ambientColor": [0.4, 0.42, 0.48], "shadows": "Soft", "shadowStrength": 0.5,
@@ -473,7 +482,9 @@ def scene():
         {"instance": PROPS + "vehicle.prefab.json", "name": "Vehicle", "position": [0, 0, 0],
          "components": [{"type": "StampersManager", "upgradeButton": button_ref("Stampers")},
                         {"type": "TilesStorage", "upgradeButton": button_ref("Capacity")},
-                        {"type": "PlayerController", "upgradeButton": button_ref("Speed")}]},
+                        # A one-second drag from the start towards the pad stops on it.
+                        {"type": "PlayerController", "upgradeButton": button_ref("Speed"),
+                         "accelerationSeconds": VEHICLE_ACCELERATION}]},
         {"name": "Pointer Relocator",
          "components": [{"type": "PointerRelocator", "localPointer": ref("Main Camera/Local Pointer"),
                          "worldPointer": ref("Pointer Relocator/World Pointer")}],

@@ -2,6 +2,7 @@
 
 #include "game/vehicle/bonus_progress.h"
 #include "game/vehicle/face_camera.h"
+#include "game/vehicle/follow_framing.h"
 #include "game/vehicle/joystick.h"
 #include "game/vehicle/player_controller.h"
 #include "game/vehicle/pointer_relocator.h"
@@ -13,6 +14,7 @@ void RegisterVehicleTypes() {
   host::Types().Register<PointerRelocator>("PointerRelocator");
   host::Types().Register<PlayerController>("PlayerController");
   host::Types().Register<FaceCamera>("FaceCamera");
+  host::Types().Register<FollowFraming>("FollowFraming");
   host::Types().Register<Pool>("Pool");
   host::Types().Register<BonusProgress>("BonusProgress");
   host::Types().Register<BonusMessage>("BonusMessage");

@@ -39,10 +39,13 @@ FollowFraming::Framing FollowFraming::Frame(float hudFraction, float referenceFr
 void FollowFraming::Awake() {
   camera_ = GetComponent<host::VirtualCamera>();
   if (!camera_) host::Log::Warning("camera.framing_no_camera: '{}' has no VirtualCamera to frame", gameObject().name());
-  if (!hudCanvas) host::Log::Warning("camera.framing_no_canvas: '{}' has no HUD canvas; the view is not framed",
-                                     gameObject().name());
+  if (!hudCanvas)
+    host::Log::Warning("camera.framing_no_canvas: '{}' has no HUD canvas; the view is not framed", gameObject().name());
   designRotation_ = transform().rotation();
   if (const host::VirtualCamera* cam = camera_.Get()) designOffset_ = cam->followOffset;
+  // Where the design pose's axis meets the target's height: the point a pull-back keeps centred.
+  const host::Vector3 forward = designRotation_ * host::Vector3::Forward();
+  designAim_ = forward.y < -1e-3f ? designOffset_ + forward * (designOffset_.y / -forward.y) : host::Vector3{};
   if (const host::Canvas* canvas = hudCanvas.Get(); canvas != nullptr && canvas->referenceResolution.y > 0.0f) {
     referenceFraction_ = std::clamp(hudBottom / canvas->referenceResolution.y, 0.0f, kMaxHudFraction);
   }
@@ -57,7 +60,7 @@ void FollowFraming::LateUpdate() {
   // Pitch about the camera's own right axis: up is a negative angle about it.
   transform().SetRotation(designRotation_ *
                           host::Quaternion::AngleAxis(-framing_.pitchUpDegrees, host::Vector3::Right()));
-  cam->followOffset = designOffset_ * framing_.distanceScale;
+  cam->followOffset = designAim_ + (designOffset_ - designAim_) * framing_.distanceScale;
 }
 
 void FollowFraming::Describe(host::TypeBuilder<FollowFraming>& t) {

@@ -5,7 +5,8 @@
 // about its own right axis so that the point the design pose aims at lands in the middle of the
 // screen part below the HUD, and, where the HUD takes a larger share of the height than in the
 // reference portrait (landscape screens), pulls the camera back along its offset so that part
-// shows as much ground as the reference portrait does.
+// shows as much ground as the reference portrait does (along the line from the aimed point, so
+// that point stays where the tilt puts it).
 //
 // The design pose is the camera's rotation and followOffset at creation. The HUD's band is
 // hudBottom canvas units high, scaled by the HUD canvas's current scale factor.
@@ -27,7 +28,7 @@ class FollowFraming : public host::Component {
 
   struct Framing {
     float pitchUpDegrees = 0.0f;  // tilt up from the design rotation
-    float distanceScale = 1.0f;   // factor on the design followOffset
+    float distanceScale = 1.0f;   // factor on the camera's distance from the aimed point
   };
 
   // Share of a screen `screenHeight` pixels high the HUD's band covers: hudBottom canvas units at
@@ -56,6 +57,7 @@ class FollowFraming : public host::Component {
   host::Ref<host::VirtualCamera> camera_;
   host::Quaternion designRotation_ = host::Quaternion::Identity();
   host::Vector3 designOffset_{};
+  host::Vector3 designAim_{};  // from the target: where the design pose's axis meets its height
   float referenceFraction_ = 0.0f;
   Framing framing_{};
 };

@@ -2,9 +2,9 @@
 // PlayerController: drives the vehicle. The direction is the world pointer's way from where it
 // was at the press to where it is now; the joystick's pull gates (idle below 10 %) and scales the
 // speed. A drive starts from standstill and its speed ramps up to that at accelerationSeconds per
-// full moveSpeed (a release stops at once), so a short drag moves the vehicle a short way. Each frame turns the body (pivot) towards the direction and sets the wheels' animator
-// float "wheelsSpinningSpeed"; each physics step sets the rigid body's velocity. A level start
-// resets the vehicle to the origin, a plain level's end shrinks it away in 0.5 s.
+// full moveSpeed (a release stops at once), so a short drag moves the vehicle a short way. Each frame turns the body
+// (pivot) towards the direction and sets the wheels' animator float "wheelsSpinningSpeed"; each physics step sets the
+// rigid body's velocity. A level start resets the vehicle to the origin, a plain level's end shrinks it away in 0.5 s.
 //
 // Enabled: the vehicle's collider is solid; disabled (parked, finished): it is a trigger and
 // neither step runs. Start reads the speed upgrade level (upgrade buttons' Start runs first).
@@ -12,10 +12,10 @@
 
 #include "host/anim/animator.h"
 #include "host/content/type_registry.h"
+#include "host/core/object.h"
 #include "host/core/vector3.h"
 #include "host/physics/rigidbody.h"
 #include "host/scene/component.h"
-#include "host/core/object.h"
 #include "host/scene/transform.h"
 #include "host/tween/tween.h"
 

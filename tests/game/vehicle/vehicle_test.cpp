@@ -482,3 +482,28 @@ TEST_F(VehicleTest, WithoutJoystickOrProjectionTheVehicleStaysIdle) {
 }
 
 }  // namespace
+
+// With a ramp the speed climbs from standstill by moveSpeed per accelerationSeconds, never past
+// the pull's speed; a release drops it to nothing, so the next drag starts slow again.
+TEST_F(VehicleTest, TheSpeedRampsUpFromStandstillAndARelaunchStartsAgain) {
+  Build();
+  player->accelerationSeconds = 0.5f;
+  const float dt = static_cast<float>(host::test::TestWorld::kFrame);
+  const float perFrame = kStartSpeed / 0.5f * dt;
+  PressAndDrag(kCentre, {0.0f, 300.0f});  // a full pull: the first driving frame has one step of speed
+  EXPECT_NEAR(player->moveDelta.Magnitude(), perFrame, 1e-4f);
+  w.Frames(3);
+  EXPECT_NEAR(player->moveDelta.Magnitude(), 4.0f * perFrame, 1e-4f);
+  w.Seconds(1.0);
+  EXPECT_NEAR(player->moveDelta.Magnitude(), kStartSpeed, 1e-4f);  // capped at the full pull's speed
+
+  // Pulling back to half slows down at once.
+  script.Move(input.frameCount(), kCentre + host::Vector2{0.0f, 100.0f});
+  w.Frames(1);
+  EXPECT_NEAR(player->moveDelta.Magnitude(), 0.5f * kStartSpeed, 1e-3f);
+
+  Release();
+  EXPECT_EQ(player->driveSpeed, 0.0f);
+  PressAndDrag(kCentre, {0.0f, 300.0f});
+  EXPECT_NEAR(player->moveDelta.Magnitude(), perFrame, 1e-4f);
+}

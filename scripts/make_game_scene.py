@@ -281,8 +281,11 @@ def money():
 
 
 def hint():
+    # Fades out once the player drives and back in after 20 s without a touch.
     return node("Hint", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 70), size=(520, 96)),
                 hud.image("#1B244099", "pill", raycast=False),
+                {"type": "CanvasGroup", "blocksRaycasts": False},
+                {"type": "DragHint", "idleSeconds": 20, "fadeSeconds": 0.3},
                 children=[
                     node("Hand", rect(anchor=(0, 0.5), pos=(58, 0), size=(72, 72)),
                          hud.image(sprite="drag", raycast=False)),
@@ -291,11 +294,36 @@ def hint():
                 ])
 
 
+def magazine_bar():
+    """The HUD test's magazine bar with a marker beside it for the tiles already in the stamp heads,
+    shown while any head holds one."""
+    bar = hud.magazine_bar()
+    storage = next(c for c in bar["components"] if c["type"] == "StorageUI")
+    storage["loadedMarker"] = ref("HUD/MagazineBar/Loaded")
+    storage["loadedText"] = ref("HUD/MagazineBar/Loaded/Label", "Text")
+    bar["children"].append(
+        node("Loaded", rect(anchor=(1, 0.5), pivot=(0, 0.5), pos=(10, 0), size=(150, 50)),
+             hud.image("#1B244099", "pill", raycast=False),
+             children=[node("Label", stretch(), text("+0 loaded", 28))], active=False))
+    return bar
+
+
+def hud_message():
+    """A line for what the game does on its own (tiles cleared at a zone change), just above the
+    drag hint: clear of the HUD's widgets and of the view's middle."""
+    return node("Message", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 186), size=(600, 70)),
+                hud.image("#1B2440CC", "pill", raycast=False),
+                {"type": "CanvasGroup", "blocksRaycasts": False},
+                {"type": "HudMessage", "label": ref("HUD/Message/Label", "Text"), "holdSeconds": 2.5,
+                 "fadeSeconds": 0.5},
+                children=[node("Label", stretch((20, 0, 20, 0)), text("", 32))])
+
+
 def hud_canvas():
     return node("HUD",
                 {"type": "RectTransform"},
                 {"type": "Canvas", "sortingOrder": 0, "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},
-                children=[hud.day_bar(), hud.zone_bar(), hud.magazine_bar(), hint(), hud.upgrade_panel(),
+                children=[hud.day_bar(), hud.zone_bar(), magazine_bar(), hud_message(), hint(), hud.upgrade_panel(),
                           hud.vibration(), money(),
                           pause_button(), economy_refill_button()])
 

@@ -7,11 +7,13 @@
 
 #include "common/temp_folder.h"
 #include "common/test_world.h"
+#include "game/hud/drag_hint.h"
 #include "game/rig/tiles_storage.h"
 #include "game/supply/tiles_producer_v2.h"
 #include "host/scene/game_object.h"
 #include "host/scene/transform.h"
 #include "host/scene/world.h"
+#include "host/ui/canvas_group.h"
 #include "support/game_scene_run.h"
 
 namespace {
@@ -60,6 +62,37 @@ TEST(DriveScene, AOneSecondDragFromTheStartStopsOnTheLoadPadAndLoads) {
   EXPECT_LE(std::fabs(stoppedAt.x - kPadX), kPadHalf) << "stopped at x " << stoppedAt.x;
   EXPECT_LE(std::fabs(stoppedAt.z - kPadZ), kPadHalf) << "stopped at z " << stoppedAt.z;
   EXPECT_GT(loaded, 0) << "the factory loads a vehicle parked on its pad";
+}
+
+}  // namespace
+
+namespace {
+
+// The first drive puts the "Drag to drive" line away; 20 s without a touch bring it back.
+TEST(DriveScene, TheDragHintGoesAwayAfterTheFirstDriveAndReturnsAfterALongIdle) {
+  host::test::TempFolder data("drive-hint");
+  game_test::GameSceneRun run;
+  run.dataDir = data.path() / "data";
+  run.replayInput = data.path() / "drag.rec";
+  constexpr int kReleaseFrame = 91;
+  constexpr int kBackFrame = kReleaseFrame + 20 * 60 + 30;  // 20 s idle and the fade
+  run.frames = kBackFrame;
+  WriteOneSecondDragTowardsThePad(run.replayInput);
+  float before = -1.0f, driving = -1.0f, idleShort = -1.0f, back = -1.0f;
+  const int exit = game_test::RunGameScene(run, [&](host::World& world, int frame) {
+    auto* hint = world.FindObjectOfType<DragHint>();
+    if (hint == nullptr) return;
+    const float alpha = hint->GetComponent<host::CanvasGroup>()->alpha();
+    if (frame == 25) before = alpha;
+    if (frame == 80) driving = alpha;
+    if (frame == kReleaseFrame + 10 * 60) idleShort = alpha;
+    if (frame == kBackFrame) back = alpha;
+  });
+  ASSERT_EQ(exit, 0);
+  EXPECT_EQ(before, 1.0f) << "shown to a new player";
+  EXPECT_EQ(driving, 0.0f) << "gone while driving";
+  EXPECT_EQ(idleShort, 0.0f) << "still away after 10 s";
+  EXPECT_EQ(back, 1.0f) << "back after 20 s without a touch";
 }
 
 }  // namespace

@@ -369,6 +369,13 @@ def end_screen():
                                         hud.image(sprite="star", raycast=False)),
                                    node("Title", rect(pos=(0, 110), size=(560, 80)),
                                         text("LEVEL COMPLETE!", 48, hud.INK)),
+                                   # What the level earned, written by the bonus button at the finish.
+                                   node("Earned", rect(pos=(0, 52), size=(420, 44)),
+                                        children=[node("Coin", rect(anchor=(0, 0.5), pos=(22, 0), size=(44, 44)),
+                                                       hud.image(sprite="coin", raycast=False)),
+                                                  node("Amount", rect(anchor=(0, 0), anchor_max=(1, 1), pivot=(0, 0.5),
+                                                                      pos=(54, 0), size=(-54, 0)),
+                                                       text("Earned 0", 36, hud.INK, align="MiddleLeft"))]),
                                    node("Next", rect(pos=(0, -40), size=(440, 130)), hud.image(hud.GREEN, "button"),
                                         {"type": "Button"},
                                         children=[node("Label", stretch(), text("NEXT LEVEL", 54))]),
@@ -442,7 +449,8 @@ def economy_bonus_button():
              rect(pos=(0, -290), size=(420, 120)),
              hud.image(hud.GOLD, "button"),
              {"type": "BonusButton", "scaleOnClick": 0.9, "bonusText": ref(path + "/Amount", "Text"),
-              "bonusRate": 0.5, "moneyPaperCount": 10, "moneySpawnRadius": 60},
+              "bonusRate": 0.5, "moneyPaperCount": 10, "moneySpawnRadius": 60,
+              "earnedText": ref("UI/GameOver/Panel/Earned/Amount", "Text")},
              children=[
                  node("Ad", rect(anchor=(0, 0.5), pos=(58, 0), size=(64, 64)), hud.image(sprite="ad", raycast=False)),
                  node("Amount", rect(anchor=(0, 0), anchor_max=(1, 1), pivot=(0, 0.5), pos=(104, 0), size=(-180, 0)),
@@ -518,6 +526,8 @@ def scene():
                          "worldPointer": ref("Pointer Relocator/World Pointer")}],
          # Forward is world +z and right world +x: dragging up the screen drives away from the camera.
          "children": [{"name": "World Pointer"}]},
+        engine_sound(),
+        zone_finish_fx(),
         indicators_canvas(),
         joystick_canvas(),
         hud_canvas(),
@@ -572,6 +582,31 @@ def audio_assets(content):
     write(content, AUDIO_VOLUME_CONTROL, {"asset": "MixerVolumeControl", "mixer": AUDIO_MIXER,
                                           "playerPrefPrefix": "AudioPreference_"})
     write(content, AUDIO_MUSIC, {"asset": "ReferentialSoundClip", "clip": "audio/music_loop.clip.json"})
+
+
+def engine_sound():
+    """The vehicle's engine: a quiet loop whose pitch and volume rise with the vehicle's speed."""
+    return {"name": "Engine", "components": [
+        {"type": "AudioSource", "clip": "audio/engine_loop.clip.json", "loop": True, "playOnAwake": True,
+         "volume": 0.08, "pitch": 0.8, "outputAudioMixerGroup": {"mixer": AUDIO_MIXER, "group": "FX"}},
+        {"type": "EngineSound", "vehicle": ref("Vehicle", "PlayerController"), "idleVolume": 0.08,
+         "fullVolume": 0.35, "idlePitch": 0.8, "fullPitch": 1.6, "response": 0.15}]}
+
+
+def zone_finish_fx():
+    """The moment a zone is finished: a chime and a burst of sparks at the zone's centre."""
+    return {"name": "Zone Finish", "rotation": [-90, 0, 0], "components": [
+        {"type": "AudioSource", "playOnAwake": False,
+         "outputAudioMixerGroup": {"mixer": AUDIO_MIXER, "group": "FX"}},
+        {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.3,
+         "emissionRate": 0, "bursts": [{"time": 0, "count": 40}], "maxParticles": 48,
+         "startLifetime": [0.8, 1.3], "startSpeed": [4.0, 7.0], "startSize": [0.18, 0.32],
+         "startColor": [tex.hexc("#FFD43B"), tex.hexc("#FFFFFF")], "gravityModifier": 0.6, "shape": "Cone",
+         "shapeAngle": 50, "shapeRadius": 1.5, "simulatesInWorldSpace": True,
+         "material": LV_MAT + "confetti.json", "randomSeed": 211,
+         "colorOverLifetime": [{"time": 0, "color": [1, 1, 1, 1]}, {"time": 0.7, "color": [1, 1, 1, 1]},
+                               {"time": 1, "color": [1, 1, 1, 0]}]},
+        {"type": "ZoneFinishFx", "zoneDoneSound": "audio/zone_done.clip.json", "height": 0.3}]}
 
 
 def audio_music():

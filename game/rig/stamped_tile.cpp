@@ -45,10 +45,12 @@ bool StampedTile::Stamp() {
 }
 
 bool StampedTile::Stamped() {
-  if (!Stamp()) return false;
+  if (stamped_) return false;
+  // Paid before the stamp's event: a zone's last cell finishes it from inside that event, and the
+  // zone change saves the record, which must then hold this cell's money as well as the cell.
   ++paidStampsTotal_;
   if (IncomeUI* income = IncomeUI::Instance()) income->SpawnMoney(transform().position(), reward);
-  return true;
+  return Stamp();
 }
 
 bool StampedTile::PreStamped() { return Stamp(); }

@@ -243,6 +243,7 @@ void StampersManager::AttachOneTile() {
 
 void StampersManager::PlayStampEffects() {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayStampSound();
+  if (StampingSmokeEmitter* smoke = smokeEmitter_.Get()) smoke->Puff(kPuffParticles);
   if (SimpleHaptic* haptic = SimpleHaptic::Instance()) haptic->Vibrate();
 }
 

@@ -28,6 +28,8 @@ class Vibrator;
 
 class StampersManager : public host::Component {
  public:
+  // Smoke particles each head puffs at a press.
+  static constexpr int kPuffParticles = 6;
   // Local units between two neighbouring heads.
   static constexpr float kStamperSpacing = 0.5f;
   // Seconds of scaled time before the reload after an upgrade or a bonus level start.

@@ -615,8 +615,11 @@ def money():
 
 
 def hint():
+    # Fades out once the player drives and back in after 20 s without a touch.
     return node("Hint", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 70), size=(520, 96)),
                 hud.image("#1B244099", "pill", raycast=False),
+                {"type": "CanvasGroup", "blocksRaycasts": False},
+                {"type": "DragHint", "idleSeconds": 20, "fadeSeconds": 0.3},
                 children=[
                     node("Hand", rect(anchor=(0, 0.5), pos=(58, 0), size=(72, 72)),
                          hud.image(sprite="drag", raycast=False)),
@@ -625,11 +628,36 @@ def hint():
                 ])
 
 
+def magazine_bar():
+    """The HUD test's magazine bar with a marker beside it for the tiles already in the stamp heads,
+    shown while any head holds one."""
+    bar = hud.magazine_bar()
+    storage = next(c for c in bar["components"] if c["type"] == "StorageUI")
+    storage["loadedMarker"] = ref("HUD/MagazineBar/Loaded")
+    storage["loadedText"] = ref("HUD/MagazineBar/Loaded/Label", "Text")
+    bar["children"].append(
+        node("Loaded", rect(anchor=(1, 0.5), pivot=(0, 0.5), pos=(10, 0), size=(150, 50)),
+             hud.image("#1B244099", "pill", raycast=False),
+             children=[node("Label", stretch(), text("+0 loaded", 28))], active=False))
+    return bar
+
+
+def hud_message():
+    """A line for what the game does on its own (tiles cleared at a zone change), just above the
+    drag hint: clear of the HUD's widgets and of the view's middle."""
+    return node("Message", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 186), size=(600, 70)),
+                hud.image("#1B2440CC", "pill", raycast=False),
+                {"type": "CanvasGroup", "blocksRaycasts": False},
+                {"type": "HudMessage", "label": ref("HUD/Message/Label", "Text"), "holdSeconds": 2.5,
+                 "fadeSeconds": 0.5},
+                children=[node("Label", stretch((20, 0, 20, 0)), text("", 32))])
+
+
 def hud_canvas():
     return node("HUD",
                 {"type": "RectTransform"},
                 {"type": "Canvas", "sortingOrder": 0, "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},
-                children=[hud.day_bar(), hud.zone_bar(), hud.magazine_bar(), hint(), hud.upgrade_panel(),
+                children=[hud.day_bar(), hud.zone_bar(), magazine_bar(), hud_message(), hint(), hud.upgrade_panel(),
                           hud.vibration(), money(),
                           pause_button(), economy_refill_button()])
 
@@ -675,6 +703,13 @@ def end_screen():
                                         hud.image(sprite="star", raycast=False)),
                                    node("Title", rect(pos=(0, 110), size=(560, 80)),
                                         text("LEVEL COMPLETE!", 48, hud.INK)),
+                                   # What the level earned, written by the bonus button at the finish.
+                                   node("Earned", rect(pos=(0, 52), size=(420, 44)),
+                                        children=[node("Coin", rect(anchor=(0, 0.5), pos=(22, 0), size=(44, 44)),
+                                                       hud.image(sprite="coin", raycast=False)),
+                                                  node("Amount", rect(anchor=(0, 0), anchor_max=(1, 1), pivot=(0, 0.5),
+                                                                      pos=(54, 0), size=(-54, 0)),
+                                                       text("Earned 0", 36, hud.INK, align="MiddleLeft"))]),
                                    node("Next", rect(pos=(0, -40), size=(440, 130)), hud.image(hud.GREEN, "button"),
                                         {"type": "Button"},
                                         children=[node("Label", stretch(), text("NEXT LEVEL", 54))]),
@@ -748,7 +783,8 @@ def economy_bonus_button():
              rect(pos=(0, -290), size=(420, 120)),
              hud.image(hud.GOLD, "button"),
              {"type": "BonusButton", "scaleOnClick": 0.9, "bonusText": ref(path + "/Amount", "Text"),
-              "bonusRate": 0.5, "moneyPaperCount": 10, "moneySpawnRadius": 60},
+              "bonusRate": 0.5, "moneyPaperCount": 10, "moneySpawnRadius": 60,
+              "earnedText": ref("UI/GameOver/Panel/Earned/Amount", "Text")},
              children=[
                  node("Ad", rect(anchor=(0, 0.5), pos=(58, 0), size=(64, 64)), hud.image(sprite="ad", raycast=False)),
                  node("Amount", rect(anchor=(0, 0), anchor_max=(1, 1), pivot=(0, 0.5), pos=(104, 0), size=(-180, 0)),
@@ -766,6 +802,12 @@ def economy_bonus_button():
 FOLLOW_OFFSET = (0, 15, -11)
 FOLLOW_ROT = (math.degrees(math.atan2(15, 11 + 2.5)), 0, 0)
 FOLLOW_FOV = 55
+# Canvas units from the screen's top to just under the magazine bar, the HUD's lowest widget of
+# the play (its top at 346, 66 high) with a small margin.
+HUD_BOTTOM = 440
+# Seconds from standstill to full speed: at the first speed (5 units a second) a full pull held for
+# one second covers 5 · (1 - 0.65 / 2) ≈ 3.4 units, the start's distance to the LOAD pad's centre.
+VEHICLE_ACCELERATION = 0.65
 
 
 def button_ref(name):
@@ -786,7 +828,10 @@ def scene():
         # returns when it drops back.
         {"name": "Follow Cam", "position": vec(FOLLOW_OFFSET), "rotation": vec(FOLLOW_ROT),
          "components": [{"type": "VirtualCamera", "priority": 1, "fieldOfView": FOLLOW_FOV,
-                         "follow": ref("Vehicle"), "followOffset": vec(FOLLOW_OFFSET)}]},
+                         "follow": ref("Vehicle"), "followOffset": vec(FOLLOW_OFFSET)},
+                        # Tilts the view so the aimed point sits mid-way down the screen part
+                        # under the HUD (and pulls back on landscape screens).
+                        {"type": "FollowFraming", "hudCanvas": ref("HUD", "Canvas"), "hudBottom": HUD_BOTTOM}]},
         {"name": "Sun", "rotation": [55, -35, 0],
          "components": [{"type": "Light", "color": [1.0, 0.97, 0.9], "intensity": 0.8,
                          "ambientColor": [0.4, 0.42, 0.48], "shadows": "Soft", "shadowStrength": 0.5,
@@ -808,12 +853,16 @@ def scene():
         {"instance": PROPS + "vehicle.prefab.json", "name": "Vehicle", "position": [0, 0, 0],
          "components": [{"type": "StampersManager", "upgradeButton": button_ref("Stampers")},
                         {"type": "TilesStorage", "upgradeButton": button_ref("Capacity")},
-                        {"type": "PlayerController", "upgradeButton": button_ref("Speed")}]},
+                        # A one-second drag from the start towards the pad stops on it.
+                        {"type": "PlayerController", "upgradeButton": button_ref("Speed"),
+                         "accelerationSeconds": VEHICLE_ACCELERATION}]},
         {"name": "Pointer Relocator",
          "components": [{"type": "PointerRelocator", "localPointer": ref("Main Camera/Local Pointer"),
                          "worldPointer": ref("Pointer Relocator/World Pointer")}],
          # Forward is world +z and right world +x: dragging up the screen drives away from the camera.
          "children": [{"name": "World Pointer"}]},
+        engine_sound(),
+        zone_finish_fx(),
         indicators_canvas(),
         joystick_canvas(),
         hud_canvas(),
@@ -880,6 +929,31 @@ def audio_assets(content):
     write(content, AUDIO_VOLUME_CONTROL, {"asset": "MixerVolumeControl", "mixer": AUDIO_MIXER,
                                           "playerPrefPrefix": "AudioPreference_"})
     write(content, AUDIO_MUSIC, {"asset": "ReferentialSoundClip", "clip": "audio/music_loop.clip.json"})
+
+
+def engine_sound():
+    """The vehicle's engine: a quiet loop whose pitch and volume rise with the vehicle's speed."""
+    return {"name": "Engine", "components": [
+        {"type": "AudioSource", "clip": "audio/engine_loop.clip.json", "loop": True, "playOnAwake": True,
+         "volume": 0.08, "pitch": 0.8, "outputAudioMixerGroup": {"mixer": AUDIO_MIXER, "group": "FX"}},
+        {"type": "EngineSound", "vehicle": ref("Vehicle", "PlayerController"), "idleVolume": 0.08,
+         "fullVolume": 0.35, "idlePitch": 0.8, "fullPitch": 1.6, "response": 0.15}]}
+
+
+def zone_finish_fx():
+    """The moment a zone is finished: a chime and a burst of sparks at the zone's centre."""
+    return {"name": "Zone Finish", "rotation": [-90, 0, 0], "components": [
+        {"type": "AudioSource", "playOnAwake": False,
+         "outputAudioMixerGroup": {"mixer": AUDIO_MIXER, "group": "FX"}},
+        {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.3,
+         "emissionRate": 0, "bursts": [{"time": 0, "count": 60}], "maxParticles": 64,
+         "startLifetime": [0.9, 1.4], "startSpeed": [5.0, 8.0], "startSize": [0.35, 0.6],
+         "startColor": [tex.hexc("#FFD43B"), tex.hexc("#FFFFFF")], "gravityModifier": 0.6, "shape": "Cone",
+         "shapeAngle": 50, "shapeRadius": 1.5, "simulatesInWorldSpace": True,
+         "material": LV_MAT + "confetti.json", "randomSeed": 211,
+         "colorOverLifetime": [{"time": 0, "color": [1, 1, 1, 1]}, {"time": 0.7, "color": [1, 1, 1, 1]},
+                               {"time": 1, "color": [1, 1, 1, 0]}]},
+        {"type": "ZoneFinishFx", "zoneDoneSound": "audio/zone_done.clip.json", "height": 0.3}]}
 
 
 def audio_music():

@@ -174,6 +174,45 @@ def level_lose():
     return voice
 
 
+def zone_done():
+    """A bright two-note chime (G5 then a C6 E6 G6 chord) over a soft sparkle: the moment a zone
+    is finished. Higher and shorter than the level's win, unlike the unlock's brassy arpeggio."""
+    sparkle = Noise(11, 0.9)
+
+    def bell(t, hz):
+        return math.sin(TWO_PI * hz * t) + 0.4 * math.sin(TWO_PI * hz * 2.76 * t) * decay(t, 0.08)
+
+    def voice(t):
+        out = bell(t, 783.99) * attack(t) * decay(t, 0.12)
+        u = t - 0.1
+        if u >= 0:
+            for hz in (1046.5, 1318.5, 1568.0):
+                out += 0.6 * bell(u, hz) * attack(u) * decay(u, 0.3)
+        return out + 0.15 * sparkle.next() * decay(t, 0.15)
+
+    return voice
+
+
+# Seconds of the engine loop: every component repeats a whole number of times in it, so the loop
+# joins without a click (55 Hz: 22 cycles, the 10 Hz throb: 4).
+ENGINE_SECONDS = 0.4
+
+
+def engine_loop():
+    """A low diesel rumble: 55 Hz and its harmonics, throbbing at 10 Hz. The game raises its pitch
+    and volume with the vehicle's speed."""
+
+    def voice(t):
+        tone = sum(math.sin(TWO_PI * 55.0 * k * t + 0.7 * k) / k for k in range(1, 8))
+        throb = 0.75 + 0.25 * math.sin(TWO_PI * 10.0 * t)
+        return tone * throb
+
+    return voice
+
+
+# Sounds that loop: no fade at the end, which would click at every turn.
+LOOPS = {"engine_loop"}
+
 SOUNDS = {
     "stamp_1": (stamp(150.0, 80.0, [(2150.0, 1.0), (3370.0, 0.6), (5120.0, 0.35)], 1), 0.28),
     "stamp_2": (stamp(135.0, 70.0, [(2420.0, 1.0), (3650.0, 0.5), (4890.0, 0.4)], 2), 0.30),
@@ -184,6 +223,8 @@ SOUNDS = {
     "unlock_zone": (unlock_zone(), 0.9),
     "level_win": (level_win(), 1.6),
     "level_lose": (level_lose(), 1.1),
+    "zone_done": (zone_done(), 0.9),
+    "engine_loop": (engine_loop(), ENGINE_SECONDS),
 }
 
 
@@ -192,7 +233,8 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else root
     os.makedirs(out, exist_ok=True)
     for name, (voice, seconds) in SOUNDS.items():
-        write_wav(os.path.join(out, name + ".wav"), fade_tail(normalise(render(seconds, voice))))
+        samples = normalise(render(seconds, voice))
+        write_wav(os.path.join(out, name + ".wav"), samples if name in LOOPS else fade_tail(samples))
         with open(os.path.join(out, name + ".clip.json"), "w") as f:
             f.write('{"asset": "AudioClip", "file": "audio/%s.wav"}\n' % name)
         print(os.path.join(out, name + ".wav"))

@@ -15,6 +15,7 @@
 void BonusButton::Describe(host::TypeBuilder<BonusButton>& t) {
   t.Field("scaleOnClick", &BonusButton::scaleOnClick);
   t.Field("bonusText", &BonusButton::bonusText);
+  t.Field("earnedText", &BonusButton::earnedText);
   t.Field("bonusRate", &BonusButton::bonusRate);
   t.Field("moneyPaperCount", &BonusButton::moneyPaperCount);
   t.Field("moneySpawnRadius", &BonusButton::moneySpawnRadius);
@@ -83,6 +84,7 @@ void BonusButton::HandleLevelStarted() {
 void BonusButton::HandleLevelFinished() {
   bonus = ComputeBonus(bonusRate, earned);
   if (host::Text* text = bonusText.Get()) text->text = "+" + NumberRoundingHelper::RoundedNumberText(bonus);
+  if (host::Text* text = earnedText.Get()) text->text = "Earned " + NumberRoundingHelper::RoundedNumberText(earned);
   transform().SetLocalScale(startScale);
 }
 

@@ -32,6 +32,7 @@ class BonusButton : public host::Component, public host::IPointerDownHandler, pu
   // Design-time settings.
   float scaleOnClick = 0.0f;         // factor on startScale while pressed
   host::Ref<host::Text> bonusText;   // "+" and the compact bonus
+  host::Ref<host::Text> earnedText;  // on the end card: what the level earned, "Earned {compact earned}"
   float bonusRate = 0.0f;            // bonus = bonusRate × earned
   std::int32_t moneyPaperCount = 0;  // icons the bonus is split into, 1..kMaxMoneyPapers
   float moneySpawnRadius = 0.0f;     // pixels around the button where the icons start

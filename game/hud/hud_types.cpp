@@ -1,5 +1,7 @@
 #include "game/hud/hud_types.h"
 
+#include "game/hud/drag_hint.h"
+#include "game/hud/hud_message.h"
 #include "game/hud/indicator.h"
 #include "game/hud/level_progress.h"
 #include "game/hud/progress_bar.h"
@@ -14,6 +16,8 @@ void RegisterHudTypes() {
   host::TypeRegistry& types = host::Types();
   types.Register<ProgressBar>("ProgressBar");
   types.Register<StorageUI>("StorageUI");
+  types.Register<HudMessage>("HudMessage");
+  types.Register<DragHint>("DragHint");
   types.Register<LevelProgress>("LevelProgress");
   types.Register<Indicator>("Indicator");
   types.Register<TileIndicatorsUI>("TileIndicatorsUI");

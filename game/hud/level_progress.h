@@ -16,9 +16,9 @@
 #include "host/content/type_registry.h"
 #include "host/core/color.h"
 #include "host/core/event.h"
+#include "host/core/object.h"
 #include "host/scene/component.h"
 #include "host/scene/game_object.h"
-#include "host/core/object.h"
 #include "host/ui/image.h"
 #include "host/ui/text.h"
 

@@ -10,10 +10,10 @@
 
 #include "host/content/type_registry.h"
 #include "host/core/event.h"
+#include "host/core/object.h"
 #include "host/core/vector2.h"
 #include "host/render/texture.h"
 #include "host/scene/component.h"
-#include "host/core/object.h"
 #include "host/tween/tween.h"
 #include "host/ui/raw_image.h"
 #include "host/ui/rect_transform.h"

@@ -1,5 +1,6 @@
 #include "game/hud/storage_ui.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,8 @@ host::Ref<StorageUI> StorageUI::instance_;
 void StorageUI::Describe(host::TypeBuilder<StorageUI>& t) {
   t.Field("countText", &StorageUI::countText);
   t.Field("infinityIcon", &StorageUI::infinityIcon);
+  t.Field("loadedMarker", &StorageUI::loadedMarker);
+  t.Field("loadedText", &StorageUI::loadedText);
   t.Call("Show", &StorageUI::Show);
   t.Call("Hide", &StorageUI::Hide);
 }
@@ -41,7 +44,7 @@ void StorageUI::OnDestroy() {
   hideTween_.Kill();
 }
 
-void StorageUI::UpdateUI(int count, int capacity) {
+void StorageUI::UpdateUI(int count, int capacity, int loaded) {
   if (host::Slider* s = slider.Get()) {
     if (capacity >= 1) {
       s->SetValue(static_cast<float>(count) / static_cast<float>(capacity));
@@ -55,6 +58,15 @@ void StorageUI::UpdateUI(int count, int capacity) {
     }
   }
   if (host::Text* text = countText.Get()) text->text = std::to_string(count) + "/" + std::to_string(capacity);
+  if (host::GameObject* marker = loadedMarker.Get()) {
+    const int shown = Level::IsBonusLevel() ? 0 : std::max(loaded, 0);
+    if (shown != shownLoaded_) {
+      shownLoaded_ = shown;
+      host::Text* label = loadedText.Get();
+      if (shown > 0 && label != nullptr) label->text = "+" + std::to_string(shown) + " loaded";
+      marker->SetActive(shown > 0);
+    }
+  }
 }
 
 void StorageUI::Show() {

@@ -1,6 +1,9 @@
 #pragma once
 // StorageUI: the HUD bar of the vehicle's tile magazine: a slider, a "{count}/{capacity}" text
-// and, in bonus levels, an infinity icon in place of the text. Slides in at every level start and
+// and, in bonus levels, an infinity icon in place of the text. Tiles already loaded into the stamp
+// heads have left the magazine but are still the player's: an optional marker beside the bar says
+// "+{n} loaded" while any head holds one (never in bonus levels), so an empty bar with loaded heads
+// does not read as "nothing left". Slides in at every level start and
 // out at every level finish.
 //
 // Show picks the icon or the text, snaps the bar back to startPos (its anchored position at
@@ -8,10 +11,10 @@
 // bar; the slider and text keep their last values. Show stops a slide that is still running.
 #include "host/content/type_registry.h"
 #include "host/core/event.h"
+#include "host/core/object.h"
 #include "host/core/vector2.h"
 #include "host/scene/component.h"
 #include "host/scene/game_object.h"
-#include "host/core/object.h"
 #include "host/tween/tween.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/slider.h"
@@ -28,6 +31,8 @@ class StorageUI : public host::Component {
   // Design-time settings.
   host::Ref<host::Text> countText;           // shows "{0}/{1}"
   host::Ref<host::GameObject> infinityIcon;  // shown instead of the count in bonus levels
+  host::Ref<host::GameObject> loadedMarker;  // shown while n > 0
+  host::Ref<host::Text> loadedText;          // inside the marker: "+{n} loaded"
 
   // Own widgets, looked up on creation.
   host::Ref<host::Slider> slider;
@@ -37,7 +42,8 @@ class StorageUI : public host::Component {
 
   // Slider = count / capacity; text "{count}/{capacity}". A capacity below 1 leaves the slider
   // empty (and is reported once) instead of feeding it a division by zero.
-  void UpdateUI(int count, int capacity);
+  // `loaded`: tiles in the stamp heads, for the marker.
+  void UpdateUI(int count, int capacity, int loaded = 0);
   void Show();
   void Hide();
 
@@ -53,4 +59,5 @@ class StorageUI : public host::Component {
   host::EventToken finishedToken_ = 0;
   host::TweenHandle hideTween_;
   bool warnedCapacity_ = false;
+  int shownLoaded_ = -1;  // the marker's number; the text is rebuilt only when it changes
 };

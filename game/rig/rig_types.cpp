@@ -9,10 +9,12 @@
 #include "game/rig/stamping_zone.h"
 #include "game/rig/tile.h"
 #include "game/rig/tiles_storage.h"
+#include "game/rig/zone_finish_fx.h"
 #include "game/rig/vibrator.h"
 #include "host/content/type_registry.h"
 
 void RegisterRigTypes() {
+  host::Types().Register<ZoneFinishFx>("ZoneFinishFx");
   host::Types().Register<Tile>("Tile");
   host::Types().Register<StampedTile>("StampedTile");
   host::Types().Register<StampingZone>("StampingZone");

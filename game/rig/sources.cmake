@@ -11,4 +11,5 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/stampers_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stamping_trigger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tiles_storage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zone_finish_fx.cpp
 )

@@ -224,6 +224,14 @@ bool StampersManager::HasMissingTiles() const {
   return false;
 }
 
+std::int32_t StampersManager::LoadedCount() const {
+  std::int32_t n = 0;
+  for (const host::Ref<Stamper>& head : stampers_) {
+    if (head && !head->missingTile) ++n;
+  }
+  return n;
+}
+
 void StampersManager::AttachOneTile() {
   for (const host::Ref<Stamper>& head : stampers_) {
     if (!head || !head->missingTile) continue;
@@ -235,6 +243,7 @@ void StampersManager::AttachOneTile() {
 
 void StampersManager::PlayStampEffects() {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayStampSound();
+  if (StampingSmokeEmitter* smoke = smokeEmitter_.Get()) smoke->Puff(kPuffParticles);
   if (SimpleHaptic* haptic = SimpleHaptic::Instance()) haptic->Vibrate();
 }
 

@@ -16,8 +16,8 @@
 #include "game/rig/stamper.h"
 #include "host/anim/animator.h"
 #include "host/content/type_registry.h"
-#include "host/scene/component.h"
 #include "host/core/object.h"
+#include "host/scene/component.h"
 #include "host/scene/transform.h"
 
 class PlayerEffects;
@@ -28,6 +28,8 @@ class Vibrator;
 
 class StampersManager : public host::Component {
  public:
+  // Smoke particles each head puffs at a press.
+  static constexpr int kPuffParticles = 6;
   // Local units between two neighbouring heads.
   static constexpr float kStamperSpacing = 0.5f;
   // Seconds of scaled time before the reload after an upgrade or a bonus level start.
@@ -55,6 +57,8 @@ class StampersManager : public host::Component {
   void StopCheckingStampable();
   // True if any head is empty.
   bool HasMissingTiles() const;
+  // Heads holding a tile.
+  std::int32_t LoadedCount() const;
   // Serves the first empty head in row order with one tile from the magazine, if it has one.
   void AttachOneTile();
   // Reloads every empty head from the magazine, centre outwards: with n heads, n/2, n/2 − 1,

@@ -38,6 +38,12 @@ void StampingSmokeEmitter::Emit() {
   timeBeforeStopping_ = stopDelay;
 }
 
+void StampingSmokeEmitter::Puff(int count) {
+  for (const host::Ref<host::ParticleSystem>& effect : smokeEffects_) {
+    if (host::ParticleSystem* ps = effect.Get()) ps->Emit(count);
+  }
+}
+
 void StampingSmokeEmitter::Update() {
   if (!running_) return;
   timeBeforeStopping_ -= time().deltaTime();

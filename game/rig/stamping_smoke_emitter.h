@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "host/content/type_registry.h"
+#include "host/core/object.h"
 #include "host/core/vector3.h"
 #include "host/render/particle_system.h"
 #include "host/scene/component.h"
-#include "host/core/object.h"
 
 class StampingSmokeEmitter : public host::Component {
  public:
@@ -26,6 +26,9 @@ class StampingSmokeEmitter : public host::Component {
   void SetEmitting(bool emitting);
   // Plays every effect unless already running; restarts the countdown.
   void Emit();
+  // One press of the heads: `count` particles at once from every effect (running or not), so
+  // each press shows a puff over the steady smoke.
+  void Puff(int count);
 
   const std::vector<host::Ref<host::ParticleSystem>>& smokeEffects() const { return smokeEffects_; }
   float timeBeforeStopping() const { return timeBeforeStopping_; }

@@ -60,11 +60,34 @@ void StampingZone::OnDestroy() {
   }
 }
 
+host::Event<StampingZone&> StampingZone::AnyFinishedInPlay = [] {
+  host::Event<StampingZone&> e;
+  e.Subscribe([](StampingZone&) {});  // raising never needs a subscriber check
+  return e;
+}();
+
+host::Vector3 StampingZone::Centre() const {
+  host::Vector3 sum{};
+  int n = 0;
+  for (const host::Ref<StampedTile>& cell : tiles_) {
+    if (!cell) continue;
+    sum = sum + cell->transform().position();
+    ++n;
+  }
+  return n > 0 ? sum / static_cast<float>(n) : transform().position();
+}
+
 void StampingZone::PreStamp() {
   DataSaver* saver = DataSaver::Instance();
   if (saver == nullptr) return;
+  restoring_ = true;
+  PreStampSaved(*saver);
+  restoring_ = false;
+}
+
+void StampingZone::PreStampSaved(DataSaver& saver) {
   // A copy: each restored cell saves the zone's list over the record's entry.
-  const SavedData::IndexList indexes = saver->GetStampedIndexes(gameObject().name());
+  const SavedData::IndexList indexes = saver.GetStampedIndexes(gameObject().name());
   for (std::size_t k = 0; k < indexes.size(); ++k) {
     const std::int32_t index = indexes[k];
     if (index < 0 || static_cast<std::size_t>(index) >= tiles_.size()) {
@@ -154,6 +177,7 @@ void StampingZone::Finish() {
     if (t) Scale(*t, host::Vector3{1.0f, 1.0f, 1.0f}, kDecorationSeconds, nullptr);
   }
   OnFinished.Raise();
+  if (!restoring_) AnyFinishedInPlay.Raise(*this);
 }
 
 void StampingZone::Scale(host::Transform& target, const host::Vector3& scale, float seconds,

@@ -22,13 +22,15 @@
 #include "host/content/type_registry.h"
 #include "host/core/color.h"
 #include "host/core/event.h"
+#include "host/core/object.h"
 #include "host/core/vector3.h"
 #include "host/render/material.h"
 #include "host/render/virtual_camera.h"
 #include "host/routine/routine.h"
 #include "host/scene/component.h"
-#include "host/core/object.h"
 #include "host/scene/transform.h"
+
+class DataSaver;
 
 class StampingZone : public host::Component {
  public:
@@ -39,6 +41,9 @@ class StampingZone : public host::Component {
 
   host::Event<> OnEnabled;   // end of Enable
   host::Event<> OnFinished;  // the last cell was stamped (during play or restoration)
+  // Any zone's last cell stamped during play (never while saved cells are restored): the moment's
+  // sound and burst listen here.
+  static host::Event<StampingZone&> AnyFinishedInPlay;
 
   // Design-time settings.
   std::shared_ptr<host::Material> tileMaterial;        // its "_BaseMap" is the HUD icon
@@ -66,6 +71,8 @@ class StampingZone : public host::Component {
   // save record.
   const SavedData::IndexList& stampedIndexes() const { return stampedIndexes_; }
   std::int32_t tilesLeft() const { return tilesLeft_; }
+  // The mean of its cells' positions (its own position without cells), world space.
+  host::Vector3 Centre() const;
   std::int32_t stepsToNextIndicator() const { return stepsToNextIndicator_; }
   bool isHighlighting() const { return isHighlighting_; }
   // The cells the hint feed points at now: every stepsToNextIndicator-th of notStampedYet.
@@ -81,6 +88,7 @@ class StampingZone : public host::Component {
 
  private:
   void PreStamp();
+  void PreStampSaved(DataSaver& saver);
   void TileStamped(StampedTile& cell);
   void Focus();
   // Animation event at the end of the highlight clip.
@@ -103,6 +111,7 @@ class StampingZone : public host::Component {
   std::int32_t stepsToNextIndicator_ = 0;
   std::int32_t tilesLeft_ = 0;
   bool isHighlighting_ = false;
+  bool restoring_ = false;  // inside PreStamp: a finish then is no moment of play
   host::RoutineHandle hints_;
   std::vector<host::Transform*> hintNodes_;  // SendHints' list, reused from one second to the next
 };

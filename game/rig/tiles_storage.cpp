@@ -5,6 +5,7 @@
 #include "game/audio/sound_manager.h"
 #include "game/economy/upgrade_button.h"
 #include "game/flow/level.h"
+#include "game/hud/hud_message.h"
 #include "game/hud/storage_ui.h"
 #include "game/rig/player_effects.h"
 #include "game/rig/stampers_manager.h"
@@ -73,7 +74,10 @@ void TilesStorage::Start() {
 }
 
 void TilesStorage::UpdateUI() {
-  if (StorageUI* ui = StorageUI::Instance()) ui->UpdateUI(currentTilesCount, currentCapacity);
+  StorageUI* ui = StorageUI::Instance();
+  if (ui == nullptr) return;
+  const StampersManager* rig = stampersManager_.Get();
+  ui->UpdateUI(currentTilesCount, currentCapacity, rig != nullptr ? rig->LoadedCount() : 0);
 }
 
 host::Vector3 TilesStorage::FlyingTarget(std::size_t i) const {
@@ -138,6 +142,13 @@ void TilesStorage::ChangeTiles() {
   const Level* level = Level::Instance();
   const std::shared_ptr<host::Material> material = level != nullptr ? level->GetZoneMaterial() : nullptr;
   if (hideTilesWhenChanged) {
+    // A zone change after the level's first zone takes away what the player still carried: say so.
+    // (The heads empty on the same event, after this: their tiles still count here.)
+    const StampersManager* rig = stampersManager_.Get();
+    const std::int32_t carried = std::max(currentTilesCount, 0) + (rig != nullptr ? rig->LoadedCount() : 0);
+    if (carried > 0 && level != nullptr && level->index > 0) {
+      if (HudMessage* message = HudMessage::Instance()) message->Show(HudMessage::kTilesClearedText);
+    }
     currentTilesCount = 0;
     for (const host::Ref<Tile>& place : tiles_) {
       place->gameObject().SetActive(false);

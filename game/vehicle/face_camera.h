@@ -2,8 +2,8 @@
 // FaceCamera: a billboard. After all per-frame steps the object takes the main camera's
 // orientation (it looks along the camera's forward axis with the camera's up).
 #include "host/content/type_registry.h"
-#include "host/scene/component.h"
 #include "host/core/object.h"
+#include "host/scene/component.h"
 #include "host/scene/transform.h"
 
 class FaceCamera : public host::Component {

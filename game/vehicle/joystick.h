@@ -4,10 +4,10 @@
 // of the circle's centre; speedMultiplier is the dot's pull, 0..1. Presses the UI takes first
 // (buttons, panels, the ad placeholder) never reach it: it only hears its own element's events.
 #include "host/content/type_registry.h"
+#include "host/core/object.h"
 #include "host/core/vector2.h"
 #include "host/core/vector3.h"
 #include "host/scene/component.h"
-#include "host/core/object.h"
 #include "host/ui/image.h"
 #include "host/ui/pointer_events.h"
 #include "host/ui/rect_transform.h"

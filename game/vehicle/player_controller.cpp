@@ -88,6 +88,7 @@ void PlayerController::OnDisable() {
 
 void PlayerController::StopDriving() {
   moveDelta = {};
+  driveSpeed = 0.0f;
   if (host::Animator* a = animator_.Get()) a->SetFloat("wheelsSpinningSpeed", 0.0f);
 }
 
@@ -119,8 +120,14 @@ void PlayerController::Update() {
   host::Vector3 way = relocator->GetWorldPointerPos() - firstPointerPos;
   const float length = way.Magnitude();
   way = length > 0.0f ? way / length : host::Vector3{};
-  const float speed = pull * moveSpeed;
-  moveDelta = {way.x * speed, 0.0f, way.z * speed};
+  const float wanted = pull * moveSpeed;
+  if (accelerationSeconds > 0.0f) {
+    const float step = moveSpeed / accelerationSeconds * time().deltaTime();
+    driveSpeed = std::min(wanted, driveSpeed + step);
+  } else {
+    driveSpeed = wanted;
+  }
+  moveDelta = {way.x * driveSpeed, 0.0f, way.z * driveSpeed};
 
   if (host::Transform* body = pivot.Get(); body != nullptr && moveDelta.SqrMagnitude() > 0.0f) {
     const host::Quaternion target = host::Quaternion::LookRotation(moveDelta, host::Vector3::Up());
@@ -145,6 +152,7 @@ void PlayerController::Describe(host::TypeBuilder<PlayerController>& t) {
   t.Field("startMoveSpeed", &PlayerController::startMoveSpeed);
   t.Field("maxMoveSpeed", &PlayerController::maxMoveSpeed);
   t.Field("rotateSpeed", &PlayerController::rotateSpeed);
+  t.Field("accelerationSeconds", &PlayerController::accelerationSeconds).Range(0.0, 10.0);
   t.Field("pivot", &PlayerController::pivot);
   t.Field("upgradeButton", &PlayerController::upgradeButton);
   t.Field("upgradeSpeedRate", &PlayerController::upgradeSpeedRate);

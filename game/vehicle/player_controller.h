@@ -1,9 +1,10 @@
 #pragma once
 // PlayerController: drives the vehicle. The direction is the world pointer's way from where it
 // was at the press to where it is now; the joystick's pull gates (idle below 10 %) and scales the
-// speed. Each frame turns the body (pivot) towards the direction and sets the wheels' animator
-// float "wheelsSpinningSpeed"; each physics step sets the rigid body's velocity. A level start
-// resets the vehicle to the origin, a plain level's end shrinks it away in 0.5 s.
+// speed. A drive starts from standstill and its speed ramps up to that at accelerationSeconds per
+// full moveSpeed (a release stops at once), so a short drag moves the vehicle a short way. Each frame turns the body
+// (pivot) towards the direction and sets the wheels' animator float "wheelsSpinningSpeed"; each physics step sets the
+// rigid body's velocity. A level start resets the vehicle to the origin, a plain level's end shrinks it away in 0.5 s.
 //
 // Enabled: the vehicle's collider is solid; disabled (parked, finished): it is a trigger and
 // neither step runs. Start reads the speed upgrade level (upgrade buttons' Start runs first).
@@ -11,10 +12,10 @@
 
 #include "host/anim/animator.h"
 #include "host/content/type_registry.h"
+#include "host/core/object.h"
 #include "host/core/vector3.h"
 #include "host/physics/rigidbody.h"
 #include "host/scene/component.h"
-#include "host/core/object.h"
 #include "host/scene/transform.h"
 #include "host/tween/tween.h"
 
@@ -36,6 +37,7 @@ class PlayerController : public host::Component {
   float startMoveSpeed = 0.0f;                              // world units per second at upgrade level 1
   float maxMoveSpeed = 0.0f;                                // world units per second
   float rotateSpeed = 0.0f;                                 // degrees per second the body turns
+  float accelerationSeconds = 0.0f;                         // standstill to moveSpeed; 0: at once
   host::Ref<host::Transform> pivot;                         // the body that turns; the root does not rotate
   host::Ref<UpgradeButton> upgradeButton;                   // the speed upgrade
   float upgradeSpeedRate = 0.05f;                           // growth per upgrade level (0.05 = +5 %)
@@ -45,6 +47,7 @@ class PlayerController : public host::Component {
   host::Vector3 firstPointerPos{};  // world pointer at the last press
   host::Vector3 moveDelta{};        // world units per second; y always 0
   float moveSpeed = 0.0f;           // world units per second from the upgrade level
+  float driveSpeed = 0.0f;          // world units per second now, ramping towards pull × moveSpeed
 
   // moveSpeed = min(startMoveSpeed × (1 + upgradeSpeedRate)^(level − 1), maxMoveSpeed), in single precision.
   void CalculateMoveSpeed();

@@ -3,10 +3,10 @@
 // camera (the local pointer, whose local x and y are the drag coordinates) and maps them onto the
 // ground (the world pointer, placed from the world origin along its own forward and right axes).
 #include "host/content/type_registry.h"
+#include "host/core/object.h"
 #include "host/core/plane.h"
 #include "host/core/vector3.h"
 #include "host/scene/component.h"
-#include "host/core/object.h"
 #include "host/scene/transform.h"
 
 namespace host {

@@ -224,7 +224,7 @@ TEST_F(Scenario, RunKilledInTheSecondLevelResumesWithSavedCellsUnpaid) {
   const std::int64_t money = saved["income"].get<std::int64_t>();
   const std::int64_t spentBeforeKill = SpentOnUpgrades(saved);
   EXPECT_GT(spentBeforeKill, 0) << saved.dump();
-  EXPECT_EQ(money, firstLevelMoney + savedCells - spentBeforeKill);
+  EXPECT_EQ(money, firstLevelMoney + savedCells - spentBeforeKill) << saved.dump();
 
   // Restart without the bot: the saved cells come back stamped and are not paid again.
   const json s = Run("restart", {"--frames", "30"});

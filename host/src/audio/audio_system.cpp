@@ -43,7 +43,9 @@ void AudioSystem::Advance(std::span<float> out, std::int64_t frames) {
     const AudioClip& clip = *v.clip;
     const AudioSource& src = *v.owner;
     const std::int64_t clipFrames = clip.frameCount();
-    const double step = static_cast<double>(clip.frequency()) / sampleRate_;
+    const float pitch =
+        std::isnan(src.pitch) ? 1.0f : std::clamp(src.pitch, AudioSource::kMinPitch, AudioSource::kMaxPitch);
+    const double step = static_cast<double>(clip.frequency()) / sampleRate_ * static_cast<double>(pitch);
     const bool loop = v.main && src.loop;
     if (out.empty()) {
       v.position += step * static_cast<double>(frames);

@@ -40,7 +40,7 @@ TEST_F(GameSoundsTest, ClipsLoadAreShortAudibleAndDoNotClip) {
       {"audio/stamp_1.clip.json", 0.15, 0.4},    {"audio/stamp_2.clip.json", 0.15, 0.4},
       {"audio/stamp_3.clip.json", 0.15, 0.4},    {"audio/stamp_4.clip.json", 0.15, 0.4},
       {"audio/stack.clip.json", 0.05, 0.2},      {"audio/upgrade.clip.json", 0.4, 1.0},
-      {"audio/unlock_zone.clip.json", 0.5, 1.0},
+      {"audio/unlock_zone.clip.json", 0.5, 1.0}, {"audio/zone_done.clip.json", 0.5, 1.0},
   };
   std::vector<std::vector<float>> stamps;
   for (const Case& c : cases) {
@@ -68,6 +68,19 @@ TEST_F(GameSoundsTest, ClipsLoadAreShortAudibleAndDoNotClip) {
   for (std::size_t i = 0; i < stamps.size(); ++i) {
     for (std::size_t j = i + 1; j < stamps.size(); ++j) EXPECT_NE(stamps[i], stamps[j]) << i << " vs " << j;
   }
+}
+
+// The engine loop plays end to start for as long as the vehicle exists: its last sample must lead
+// into its first without a jump (a click at every turn), and it is a steady sound, not a fade.
+TEST_F(GameSoundsTest, TheEngineLoopJoinsWithoutAJump) {
+  auto clip = loader.Load<host::AudioClip>("audio/engine_loop.clip.json");
+  ASSERT_TRUE(clip) << clip.error().message;
+  const std::vector<float>& s = clip.value()->samples();
+  ASSERT_GT(s.size(), 1000u);
+  float largestStep = 0.0f;
+  for (std::size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+  EXPECT_LE(std::abs(s.front() - s.back()), largestStep * 1.01f) << "the join is no larger than any step inside";
+  EXPECT_GT(std::abs(s.back()), 0.0f) << "not faded out";
 }
 
 TEST_F(GameSoundsTest, PrefabPlaysEverySoundOnTheFxGroup) {

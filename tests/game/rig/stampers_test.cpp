@@ -418,6 +418,11 @@ TEST_F(Stampers, StampEffectsCalledByNamePlayTheHapticPulse) {
   rig->Invoke("PlayStampEffects", 0.0f);
   w.Frames(2);
   EXPECT_EQ(haptics.pulseCount(), 1);
+  // Each press puffs smoke at every head, whether the steady smoke runs or not.
+  ASSERT_EQ(smoke->smokeEffects().size(), HeadCount());
+  for (const auto& effect : smoke->smokeEffects()) {
+    EXPECT_EQ(effect->particleCount(), static_cast<std::size_t>(StampersManager::kPuffParticles));
+  }
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "game/rig/zone_finish_fx.h"
 #include "host/anim/animator.h"
+#include "host/render/particle_system.h"
 #include "host/render/virtual_camera.h"
 #include "rig_fixture.h"
 
@@ -216,6 +218,35 @@ TEST_F(ZoneWithDecorations, ACompleteSavedListFinishesAtRestorationAndSwapsDecor
   EXPECT_EQ(audio.voiceCount(), 0U);
   EXPECT_EQ(slider->value(), 0.0f);
   EXPECT_EQ(finished, 1);
+}
+
+// The finish's burst and chime belong to play: a zone finished by stamping plays them once at its
+// cells' centre; a zone that a complete saved list finishes at restoration plays nothing.
+TEST_F(Zone, TheFinishFxPlaysForAZoneFinishedInPlayOnlyAtItsCentre) {
+  host::GameObject* fxGo = w.Make("Zone Finish");
+  fxGo->SetActive(false);
+  auto* burst = fxGo->AddComponent<host::ParticleSystem>();
+  burst->playOnAwake = false;
+  burst->looping = false;
+  auto* fx = fxGo->AddComponent<ZoneFinishFx>();
+  fxGo->SetActive(true);
+  SaveIndexes("Saved", {0, 1});
+  std::vector<Cell> savedCells;
+  StampingZone* saved = MakeZone("Saved", 2, savedCells);
+  saved->gameObject().SetActive(true);
+  Build(3);
+  Restore();
+  ASSERT_EQ(saved->tilesLeft(), 0) << "finished at restoration";
+  EXPECT_EQ(fx->played(), 0);
+  EXPECT_FALSE(burst->isPlaying());
+
+  zone->Enable();
+  for (Cell& c : cells) ASSERT_TRUE(c.cell->Stamped());
+  EXPECT_EQ(fx->played(), 1);
+  EXPECT_TRUE(burst->isPlaying());
+  host::Vector3 centre = zone->Centre();
+  centre.y += fx->height;
+  EXPECT_TRUE(Near(fxGo->transform().position(), centre));
 }
 
 TEST_F(ZoneWithDecorations, EnablingFocusesHighlightsAndPlaysTheUnlockSound) {

@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "game/hud/hud_message.h"
+#include "host/ui/canvas_group.h"
 #include "rig_vehicle_fixture.h"
 
 namespace rigtest {
@@ -172,6 +174,86 @@ TEST_F(Magazine, ZoneStartEmptiesAPlainMagazine) {
   EXPECT_EQ(ShownPlaces(), 0);
   w.Frames(1);
   EXPECT_EQ(countText->text, "0/10");
+}
+
+// Tiles in the heads have left the magazine but are the player's: the bar's marker counts them,
+// hides with none, and says nothing in a bonus level, whose heads never run out.
+TEST_F(Magazine, TheBarsMarkerCountsTheTilesInTheHeads) {
+  host::GameObject* marker = w.Make("Loaded", &storageBar->gameObject());
+  storageBar->loadedMarker = marker;
+  storageBar->loadedText = w.Make("Label", marker)->AddComponent<host::Text>();
+  VehicleSettings s;
+  s.startStampersCount = 3;
+  MakeVehicle(s);
+  EXPECT_FALSE(marker->activeSelf()) << "no head loaded yet";
+  storage->currentCapacity = 2;
+  storage->Refill();  // the three heads first, then the magazine to capacity
+  w.Frames(1);
+  EXPECT_EQ(countText->text, "2/2");
+  EXPECT_TRUE(marker->activeSelf());
+  EXPECT_EQ(storageBar->loadedText->text, "+3 loaded");
+  ASSERT_TRUE(storage->TileTaken() && storage->TileTaken());
+  w.Frames(1);
+  EXPECT_EQ(countText->text, "0/2") << "an empty magazine with loaded heads";
+  EXPECT_TRUE(marker->activeSelf());
+  EXPECT_EQ(storageBar->loadedText->text, "+3 loaded");
+  Level::OnStarted.Raise();  // a level start empties the heads
+  w.Frames(1);
+  EXPECT_FALSE(marker->activeSelf());
+
+  MakeLevel<BonusLevel>("Bonus");
+  storage->Refill();
+  w.Frames(1);
+  EXPECT_FALSE(marker->activeSelf()) << "a bonus level shows no marker";
+}
+
+// A zone change past the level's first zone that takes tiles from the magazine or the heads says
+// so; one with nothing to take, or the level's first zone, says nothing.
+TEST_F(Magazine, AZoneChangeThatClearsCarriedTilesSaysSo) {
+  host::GameObject* messageGo = w.Make("Message");
+  messageGo->AddComponent<host::CanvasGroup>();
+  auto* message = messageGo->AddComponent<HudMessage>();
+  message->label = w.Make("Label", messageGo)->AddComponent<host::Text>();
+  ASSERT_FALSE(messageGo->activeSelf()) << "nothing shows before a message";
+  VehicleSettings s;
+  s.startStampersCount = 2;
+  MakeVehicle(s);
+  Level* level = MakeLevel<Level>("Plain");
+
+  struct Case {
+    const char* name;
+    std::int32_t index;     // the zone the level moves to
+    std::int32_t refilled;  // tiles put in (heads first)
+    bool says;
+  };
+  const Case cases[] = {
+      {"first zone, tiles carried", 0, 4, false},
+      {"later zone, nothing carried", 1, 0, false},
+      {"later zone, heads only", 1, 2, true},
+      {"later zone, heads and magazine", 2, 5, true},
+  };
+  for (const Case& c : cases) {
+    message->Hide();
+    Level::OnStarted.Raise();  // empties the heads
+    storage->currentTilesCount = 0;
+    storage->currentCapacity = c.refilled;
+    storage->Refill();
+    level->index = c.index;
+    Level::OnZoneFinished.Raise();
+    EXPECT_EQ(messageGo->activeSelf(), c.says) << c.name;
+    if (c.says) EXPECT_EQ(message->label->text, HudMessage::kTilesClearedText) << c.name;
+    EXPECT_EQ(storage->currentTilesCount, 0) << c.name;
+    EXPECT_TRUE(LoadedHeads().empty()) << c.name;
+  }
+  // The line holds, fades and goes away.
+  message->holdSeconds = 1.0f;
+  message->fadeSeconds = 0.5f;
+  message->Show("x");
+  w.Seconds(1.25);
+  ASSERT_TRUE(messageGo->activeSelf());
+  EXPECT_LT(messageGo->GetComponent<host::CanvasGroup>()->alpha(), 0.9f);
+  w.Seconds(0.5);
+  EXPECT_FALSE(messageGo->activeSelf());
 }
 
 TEST_F(Magazine, BonusLevelFillsAtZoneStartsNeverRunsOutAndEndsWithTheLevel) {

@@ -64,6 +64,7 @@ int RunGameScene(const GameSceneRun& run, FrameProbe probe) {
   o.frames = run.frames;
   o.seed = run.seed;
   o.seedSet = true;
+  o.replayInput = run.replayInput.string();
   host::AppSetup setup;
   setup.appName = "stampgame";
   setup.registerTypes = RegisterGameSceneTypes;

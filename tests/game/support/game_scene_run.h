@@ -19,6 +19,7 @@ struct GameSceneRun {
   double seconds = -1;            // stop after this much game time (or)
   std::int64_t frames = -1;       // this many frames
   std::uint64_t seed = 7;
+  std::filesystem::path replayInput;  // an input recording to play (host/input/input_recorder.h); empty: none
 };
 
 // Called after every frame with the frame's number (from 1).

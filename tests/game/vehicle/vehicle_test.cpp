@@ -12,6 +12,7 @@
 #include "game/flow/bonus_level.h"
 #include "game/flow/level.h"
 #include "game/rig/player_effects.h"
+#include "game/vehicle/engine_sound.h"
 #include "game/vehicle/joystick.h"
 #include "game/vehicle/player_controller.h"
 #include "game/vehicle/pointer_relocator.h"
@@ -482,3 +483,56 @@ TEST_F(VehicleTest, WithoutJoystickOrProjectionTheVehicleStaysIdle) {
 }
 
 }  // namespace
+
+// With a ramp the speed climbs from standstill by moveSpeed per accelerationSeconds, never past
+// the pull's speed; a release drops it to nothing, so the next drag starts slow again.
+TEST_F(VehicleTest, TheSpeedRampsUpFromStandstillAndARelaunchStartsAgain) {
+  Build();
+  player->accelerationSeconds = 0.5f;
+  const float dt = static_cast<float>(host::test::TestWorld::kFrame);
+  const float perFrame = kStartSpeed / 0.5f * dt;
+  PressAndDrag(kCentre, {0.0f, 300.0f});  // a full pull: the first driving frame has one step of speed
+  EXPECT_NEAR(player->moveDelta.Magnitude(), perFrame, 1e-4f);
+  w.Frames(3);
+  EXPECT_NEAR(player->moveDelta.Magnitude(), 4.0f * perFrame, 1e-4f);
+  w.Seconds(1.0);
+  EXPECT_NEAR(player->moveDelta.Magnitude(), kStartSpeed, 1e-4f);  // capped at the full pull's speed
+
+  // Pulling back to half slows down at once.
+  script.Move(input.frameCount(), kCentre + host::Vector2{0.0f, 100.0f});
+  w.Frames(1);
+  EXPECT_NEAR(player->moveDelta.Magnitude(), 0.5f * kStartSpeed, 1e-3f);
+
+  Release();
+  EXPECT_EQ(player->driveSpeed, 0.0f);
+  PressAndDrag(kCentre, {0.0f, 300.0f});
+  EXPECT_NEAR(player->moveDelta.Magnitude(), perFrame, 1e-4f);
+}
+
+// The engine's voice from the speed: idle at rest, full at the top speed, linear between, held
+// to the ends outside them and idle for nonsense.
+TEST(EngineSound, TheVoiceFollowsTheSpeedShare) {
+  host::test::TestWorld w;
+  auto* engine = w.Make<EngineSound>("Engine");
+  struct Case {
+    float speed, maxSpeed, volume, pitch;
+  };
+  const Case cases[] = {
+      {0.0f, 10.0f, 0.1f, 0.8f},
+      {10.0f, 10.0f, 0.5f, 1.6f},
+      {5.0f, 10.0f, 0.3f, 1.2f},
+      {30.0f, 10.0f, 0.5f, 1.6f},
+      {-2.0f, 10.0f, 0.1f, 0.8f},
+      {5.0f, 0.0f, 0.1f, 0.8f},
+      {std::numeric_limits<float>::infinity(), 10.0f, 0.1f, 0.8f},
+  };
+  engine->idleVolume = 0.1f;
+  engine->fullVolume = 0.5f;
+  engine->idlePitch = 0.8f;
+  engine->fullPitch = 1.6f;
+  for (const Case& c : cases) {
+    const EngineSound::Voice v = engine->Target(c.speed, c.maxSpeed);
+    EXPECT_NEAR(v.volume, c.volume, 1e-5f) << c.speed << " of " << c.maxSpeed;
+    EXPECT_NEAR(v.pitch, c.pitch, 1e-5f) << c.speed << " of " << c.maxSpeed;
+  }
+}

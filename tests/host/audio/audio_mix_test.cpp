@@ -238,3 +238,30 @@ TEST(AudioMixerGain, DecibelsToGain) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+// Pitch is the playback speed, read at every mix and bounded: a 100-frame clip at pitch 2 ends
+// after 50 frames; a wild value is held to the bounds, NaN plays at 1.
+TEST_F(AudioWorld, PitchSetsThePlaybackSpeedWithinItsBounds) {
+  struct Case {
+    float pitch;
+    int framesToEnd;
+  };
+  const Case cases[] = {{2.0f, 50}, {0.5f, 200}, {100.0f, 25}, {std::nanf(""), 100}};
+  for (const Case& c : cases) {
+    AudioSource* src = Source("Engine");
+    src->gameObject().SetActive(true);
+    src->pitch = c.pitch;
+    src->clip = Ramp(100);
+    src->Play();
+    Mix(sys, c.framesToEnd - 1);
+    EXPECT_TRUE(src->isPlaying()) << c.pitch;
+    Mix(sys, 2);
+    EXPECT_FALSE(src->isPlaying()) << c.pitch;
+  }
+}
+
+}  // namespace
+}  // namespace host

@@ -22,6 +22,11 @@ class AudioSource : public Component {
  public:
   std::shared_ptr<AudioClip> clip;
   float volume = 1.0f;  // 0..1, linear
+  // Playback speed of every voice of this source, read at every mix: 2 plays an octave up in half
+  // the time. Clamped to kMinPitch..kMaxPitch there (NaN: 1).
+  float pitch = 1.0f;
+  static constexpr float kMinPitch = 0.25f;
+  static constexpr float kMaxPitch = 4.0f;
   bool loop = false;
   bool playOnAwake = true;
   bool mute = false;
@@ -41,6 +46,7 @@ class AudioSource : public Component {
   static void Describe(TypeBuilder<AudioSource>& t) {
     t.Field("clip", &AudioSource::clip);
     t.Field("volume", &AudioSource::volume);
+    t.Field("pitch", &AudioSource::pitch).Range(kMinPitch, kMaxPitch);
     t.Field("loop", &AudioSource::loop);
     t.Field("playOnAwake", &AudioSource::playOnAwake);
     t.Field("mute", &AudioSource::mute);

@@ -8,7 +8,7 @@ The live heap is reported beside it: resident memory up while the heap stays fla
 fragmentation, both up together is memory the game holds on to.
 
   soak_test.py GAME [--levels N] [--from L] [--max-growth PCT] [--frame-dt DT] [--seed N]
-               [--timeout S] [--content DIR]
+               [--timeout S] [--content DIR] [--log FILE]
 
 The long form (by hand, release build): --levels 100 --frame-dt 0.0166667 --seed 1, under 1 %.
 Prints one summary line; exit status 1 when the run failed, stalled or grew too much.
@@ -43,6 +43,7 @@ def main():
     ap.add_argument("--seed", default="1")
     ap.add_argument("--timeout", type=float, default=900.0, help="wall seconds before the run counts as stalled")
     ap.add_argument("--content", help="content folder (default: the game's own)")
+    ap.add_argument("--log", help="also write the run's log to this file")
     a = ap.parse_args()
     if not 1 <= a.first < a.levels:
         ap.error("--from must be at least 1 and below --levels")
@@ -71,6 +72,9 @@ def main():
             return 1
         with open(summary_path, encoding="utf-8") as f:
             summary = json.load(f)
+    if a.log:
+        with open(a.log, "w", encoding="utf-8") as f:
+            f.write(run.stdout)
 
     memory = parse_memory(run.stdout)
     finished = summary.get("levels_finished")

@@ -51,6 +51,10 @@ constexpr double kTargetSeconds = 6.0;
 constexpr double kSkipSeconds = 8.0;
 // Seconds without progress that count as stuck.
 constexpr double kStuckSeconds = 1.5;
+// Seconds in stamping mode without a paid stamp, with the magazine empty, after which the heads
+// still loaded are taken to be out of reach of every cell left (the outer heads of a wide row next
+// to a wall): the bot drives to load, which fills the middle heads again.
+constexpr double kStampStallSeconds = 20.0;
 // World units from the loading volume's centre at which the vehicle stops.
 constexpr float kFactoryStop = 0.3f;
 // Seconds without a new tile, with nothing on the way, after which a factory has nothing more to give.
@@ -351,6 +355,16 @@ void AutoplayBot::Play(const Vehicle& v) {
   // Stamping.
   if (paidAtStart_ < 0) paidAtStart_ = StampedTile::PaidStampsTotal();
   if (StampedTile::PaidStampsTotal() > paidAtStart_) RequestShot(kShotStamping);
+  if (StampedTile::PaidStampsTotal() != paidAtLastStamp_) {
+    paidAtLastStamp_ = StampedTile::PaidStampsTotal();
+    lastStampAt_ = now;
+  }
+  if (count == 0 && now - std::max(lastStampAt_, modeSince_) > kStampStallSeconds) {
+    host::Log::Info("autoplay.stall: no cell stamped for {:.0f} s with {} heads loaded; to load again",
+                    kStampStallSeconds, loaded);
+    setMode(Mode::ToFactory);
+    return;
+  }
   if (ReenterZone(v, *zone)) return;
   Sweep sweep;
   if (!PlanSweep(v, *zone, sweep)) {
@@ -591,8 +605,11 @@ bool AutoplayBot::PlanSweep(const Vehicle& v, const StampingZone& zone, Sweep& o
         return true;
       }
     }
-    // Nothing ahead either way: every cell left is skipped or behind every head; start afresh.
+    // Nothing ahead either way: every cell left is skipped or behind every head; start afresh. The
+    // held cell is let go as well, or its old targetSince_ would skip it again at once (the last
+    // cell of a zone, held past kTargetSeconds, would then never be driven at).
     skipUntil_.clear();
+    target_ = nullptr;
     axis = axis * -1.0f;
   }
   return false;

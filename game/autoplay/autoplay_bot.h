@@ -251,6 +251,8 @@ class AutoplayBot : public host::WorldSystem {
   std::vector<host::Vector3> heads_;  // PlanSweep's scratch: the loaded heads' offsets
   host::Vector3 lastPosition_{};
   double lastProgress_ = 0;
+  std::int64_t paidAtLastStamp_ = -1;  // StampedTile::PaidStampsTotal() when lastStampAt_ was taken
+  double lastStampAt_ = 0;             // game seconds of the last paid stamp seen
 
   // Routing (Waypoint); the vectors keep their room from one plan to the next.
   std::vector<Obstacle> obstacles_;

@@ -107,8 +107,10 @@ void GameRunModule::AfterFrame(host::World& world) {
     endedAt_ = world.time().unscaledTime();
     host::Log::Info("run.level_finished: {} so far (level index {})", levelsFinished_, gc->GetCurrentLevelIndex());
     // STAMPGAME_LOG_MEMORY=1: the resident memory at each level's end, for soak runs.
-    if (logMemory_)
-      host::Log::Info("run.memory: {} kB resident after {} levels", host::ResidentMemoryKilobytes(), levelsFinished_);
+    if (logMemory_) {
+      host::Log::Info("run.memory: {} kB resident after {} levels ({} kB heap in use)", host::ResidentMemoryKilobytes(),
+                      levelsFinished_, host::HeapInUseKilobytes());
+    }
   }
   wasEnded_ = ended;
   if (levelsLimit_ < 0 || levelsFinished_ < levelsLimit_ || world.quitRequested()) return;

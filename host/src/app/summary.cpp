@@ -1,5 +1,6 @@
 #include "host/app/summary.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -44,6 +45,29 @@ double FrameTimeHistogram::Percentile(double p) const {
   return max_;
 }
 
+void ValueTally::Add(std::int64_t value) {
+  ++count_;
+  const auto it = std::lower_bound(entries_.begin(), entries_.end(), value,
+                                   [](const Entry& e, std::int64_t v) { return e.value < v; });
+  if (it != entries_.end() && it->value == value) {
+    ++it->count;
+  } else {
+    entries_.insert(it, Entry{value, 1});
+  }
+}
+
+std::int64_t ValueTally::Percentile(double p) const {
+  if (count_ == 0) return 0;
+  const std::uint64_t rank =
+      std::min(static_cast<std::uint64_t>(p * static_cast<double>(count_ - 1) + 0.5), count_ - 1);
+  std::uint64_t seen = 0;
+  for (const Entry& e : entries_) {
+    seen += e.count;
+    if (seen > rank) return e.value;
+  }
+  return entries_.back().value;
+}
+
 std::uint64_t ResidentMemoryKilobytes() {
   // The second field of /proc/self/statm: resident pages.
   std::FILE* f = std::fopen("/proc/self/statm", "r");
@@ -55,6 +79,15 @@ std::uint64_t ResidentMemoryKilobytes() {
   if (read != 2) return 0;
   const long page = ::sysconf(_SC_PAGESIZE);
   return page > 0 ? resident * static_cast<std::uint64_t>(page) / 1024U : 0;
+}
+
+std::uint64_t HeapInUseKilobytes() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+  const struct mallinfo2 m = ::mallinfo2();
+  return (static_cast<std::uint64_t>(m.uordblks) + static_cast<std::uint64_t>(m.hblkhd)) / 1024U;
+#else
+  return 0;
+#endif
 }
 
 nlohmann::json BuildSummary(const RunFigures& f) {

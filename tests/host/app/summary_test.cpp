@@ -1,7 +1,11 @@
 // The summary's frame percentiles from the fixed histogram, against the exact rule on the samples.
+#include "host/app/summary.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "host/app/summary.h"
@@ -42,6 +46,32 @@ TEST(FrameTimeHistogram, PercentilesStayWithinHalfAPercentOfTheExactRuleAndMaxIs
   const host::FrameTimeHistogram empty;
   EXPECT_EQ(empty.Percentile(0.5), 0.0);
   EXPECT_EQ(empty.max(), 0.0);
+}
+
+TEST(ValueTally, PercentilesAndMaxFollowTheExactRuleInMemoryOfTheDistinctValues) {
+  struct Case {
+    const char* name;
+    std::vector<std::int64_t> samples;
+    std::size_t distinct;
+  };
+  std::vector<std::int64_t> frames;  // a long run cycling through a few figures
+  for (int i = 0; i < 200000; ++i) frames.push_back((i * 7919) % 5 * 1000 + (i % 3 == 0 ? 3 : 0));
+  const std::vector<Case> cases{{"one", {42}, 1},
+                                {"unsorted with repeats", {9, 3, 4, 4, 5, 3, 9, 9}, 4},
+                                {"negative and large", {-7, 1LL << 40, 0, -7}, 3},
+                                {"long run of few values", frames, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::ValueTally t;
+    for (std::int64_t v : c.samples) t.Add(v);
+    EXPECT_EQ(t.count(), c.samples.size());
+    EXPECT_EQ(t.distinct(), c.distinct);
+    EXPECT_EQ(t.max(), *std::max_element(c.samples.begin(), c.samples.end()));
+    for (double p : {0.0, 0.25, 0.5, 0.99, 1.0}) EXPECT_EQ(t.Percentile(p), host::Percentile(c.samples, p)) << p;
+  }
+  const host::ValueTally empty;
+  EXPECT_EQ(empty.Percentile(0.5), 0);
+  EXPECT_EQ(empty.max(), 0);
 }
 
 }  // namespace

@@ -341,6 +341,11 @@ TEST(RenderFrameFigures, MedianAndMaximumOverTheRecordedFrames) {
   EXPECT_EQ(j["draw_calls"]["max"], 9);
   EXPECT_EQ(j["triangles"]["max"], 8 * 20);
   EXPECT_EQ(j["shadow_draw_calls"]["max"], 0);
+  // A long run of the same few frames holds their distinct figures, not one entry per frame.
+  for (int i = 0; i < 100000; ++i) f.Record(l);
+  EXPECT_EQ(f.frames(), 100005u);
+  EXPECT_LE(f.storedValues(), 4u + 1u + 4u);
+  EXPECT_EQ(f.Summary()["draw_calls"]["median"], 5);
 }
 
 }  // namespace

@@ -56,6 +56,28 @@ T Percentile(std::vector<T> values, double p) {
   return values[idx];
 }
 
+// Integer samples kept as a count per distinct value, in value order: the exact Percentile rule
+// above in memory that grows with the distinct values seen, not with the samples (a run's draw
+// calls and triangles take a few thousand values however many frames it lasts).
+class ValueTally {
+ public:
+  void Add(std::int64_t value);
+  std::uint64_t count() const { return count_; }
+  // Distinct values held (the memory cost: 16 bytes each).
+  std::size_t distinct() const { return entries_.size(); }
+  std::int64_t max() const { return entries_.empty() ? 0 : entries_.back().value; }
+  // Percentile(samples, p) of the samples added (0 when there are none).
+  std::int64_t Percentile(double p) const;
+
+ private:
+  struct Entry {
+    std::int64_t value;
+    std::uint64_t count;
+  };
+  std::vector<Entry> entries_;
+  std::uint64_t count_ = 0;
+};
+
 // The host's figures of a run; app modules add their own (AppModule::AddFigures).
 nlohmann::json BuildSummary(const RunFigures& figures);
 // Writes it to `target` ("-" is stdout) through an atomic replace.
@@ -64,5 +86,8 @@ Status WriteSummary(const nlohmann::json& summary, const std::string& target);
 double PeakMemoryMegabytes();
 // The process's resident memory now, in kilobytes (0 where the system does not say).
 std::uint64_t ResidentMemoryKilobytes();
+// Bytes the C allocator has handed out and not had back (live heap), in kilobytes; 0 where the
+// allocator does not say. Resident memory up while this stays flat is fragmentation, not a leak.
+std::uint64_t HeapInUseKilobytes();
 
 }  // namespace host

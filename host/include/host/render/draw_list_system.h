@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "host/app/summary.h"
 #include "host/render/draw_list.h"
 #include "host/scene/world.h"
 
@@ -29,20 +30,22 @@ class DrawListSystem final : public WorldSystem {
 
 class RenderFrameFigures {
  public:
-  // Notes one frame's list. The samples grow geometrically: a long run allocates a few times.
+  // Notes one frame's list. Memory grows with the distinct figures seen, never with the frames,
+  // so a soak of hours holds what a run of minutes holds.
   void Record(const DrawList& list);
-  std::size_t frames() const { return samples_.size(); }
+  std::size_t frames() const { return static_cast<std::size_t>(drawCalls_.count()); }
+  // Distinct values held over the three figures (the memory cost).
+  std::size_t storedValues() const {
+    return drawCalls_.distinct() + shadowDrawCalls_.distinct() + triangles_.distinct();
+  }
   // {"frames": n, "draw_calls": {"median", "max"}, "shadow_draw_calls": {...}, "triangles": {...}}
   // over the recorded frames (zeros without any).
   nlohmann::json Summary() const;
 
  private:
-  struct Sample {
-    int drawCalls;
-    int shadowDrawCalls;
-    std::int64_t triangles;
-  };
-  std::vector<Sample> samples_;
+  ValueTally drawCalls_;
+  ValueTally shadowDrawCalls_;
+  ValueTally triangles_;
 };
 
 }  // namespace host

@@ -99,12 +99,19 @@ class TypeInfo {
   std::uint32_t phases_ = 0;
   std::function<std::unique_ptr<Object>()> create_;
   std::vector<FieldInfo> ownFields_;
-  std::unordered_map<std::string, std::function<void(Object&)>> calls_;
+  // Looked up by string_view without making a std::string (calls by name run every frame: animation events).
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  template <class V>
+  using NameMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+  NameMap<std::function<void(Object&)>> calls_;
   struct ArgCall {
     std::type_index argType;
     std::function<void(Object&, const void*)> call;  // the argument is an argType
   };
-  std::unordered_map<std::string, ArgCall> argCalls_;
+  NameMap<ArgCall> argCalls_;
   bool InvokeArgCall(Object& target, std::string_view callName, std::type_index argType, const void* arg) const;
   mutable std::vector<const FieldInfo*> allFields_;
   mutable bool allFieldsBuilt_ = false;

@@ -82,7 +82,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kFrameDt = 1.0 / 30.0;
-constexpr int kLevels = 3;             // level 1 and two later ones
+constexpr int kLevels = 3;              // level 1 and two later ones
 constexpr double kSettleSeconds = 2.0;  // a level's first seconds: its first zone comes up, the bot sets off
 constexpr int kSettleFrames = static_cast<int>(kSettleSeconds / kFrameDt + 0.5);
 constexpr int kMaxFrames = 9000;  // a bound on the run: three levels take about 2,500 frames
@@ -103,7 +103,7 @@ enum Phase : int {
   kPhaseCount
 };
 constexpr std::array<const char*, kPhaseCount> kPhaseNames{
-    "loop+fixed_update", "simulate", "contacts", "fixed_rest", "pointer", "update+late_update",
+    "loop+fixed_update", "simulate", "contacts", "fixed_rest", "pointer",    "update+late_update",
     "late_systems",      "bot",      "render",   "destroy",    "after_frame"};
 
 // What a frame was, for the tally. Rare events in priority order, when a frame holds several.
@@ -115,7 +115,7 @@ enum FrameKind : std::uint8_t {
   kZoneUnlocked,
   kUpgradeBought,
   kZoneFirstSave,
-  kSettling,  // a level's first kSettleSeconds
+  kSettling,    // a level's first kSettleSeconds
   kNotPlaying,  // the level switch, the end card, the start-up
   kKindCount
 };
@@ -148,8 +148,8 @@ std::array<StackRecord, kMaxStacks> gStacks;
 int gStackCount = 0;
 int gFrameStacks = 0;  // kept for the frame in progress
 bool gRecording = false;
-int gFrame = 0;  // the frame in progress
-long gMainAllocations = 0;  // the frame thread's
+int gFrame = 0;                          // the frame in progress
+long gMainAllocations = 0;               // the frame thread's
 std::atomic<long> gOtherAllocations{0};  // other threads' (the save writer's)
 thread_local bool tFrameThread = false;
 thread_local bool tInHook = false;
@@ -179,7 +179,7 @@ struct LevelTally {
 struct FrameMeter {
   long lastCount = 0;
   Clock::time_point lastTime{};
-  std::array<long, kPhaseCount> frameAllocs{};  // this frame's, per stretch
+  std::array<long, kPhaseCount> frameAllocs{};   // this frame's, per stretch
   std::array<double, kPhaseCount> frameMs{};     // this frame's time per stretch
   std::array<long, kPhaseCount> steadyAllocs{};  // summed over steady frames
   std::array<LevelTally, kLevels + 1> levels{};  // by level of the run (1-based; 0 unused)
@@ -198,7 +198,7 @@ struct FrameMeter {
   std::int64_t purchases = 0;
   std::size_t savedZones = 0;
   std::size_t savedUpgrades = 0;
-  int playingFrames = 0;  // frames of the current level in play
+  int playingFrames = 0;          // frames of the current level in play
   FrameKind lastEvent = kSteady;  // the last frame's rare event (kSteady: none)
   host::Ref<StateGameController> controller;
   const GameRunModule* run = nullptr;
@@ -276,7 +276,8 @@ struct FrameMeter {
         t.maxInFrame = total;
         t.maxFrame = gFrame;
       }
-      for (int p = 0; p < kPhaseCount; ++p) steadyAllocs[static_cast<std::size_t>(p)] += frameAllocs[static_cast<std::size_t>(p)];
+      for (int p = 0; p < kPhaseCount; ++p)
+        steadyAllocs[static_cast<std::size_t>(p)] += frameAllocs[static_cast<std::size_t>(p)];
       botMs.push_back(frameMs[kBot]);
       gameMs.push_back(ms - frameMs[kBot]);
     }
@@ -476,9 +477,9 @@ std::map<void*, std::string> Resolve(const std::vector<void*>& pcs) {
 // The frame that made the allocation: the first one outside the allocator, the standard library
 // and this benchmark.
 bool IsPlumbing(const std::string& f) {
-  static constexpr std::array<const char*, 10> kSkip{"std::",       "__gnu_cxx::", "operator new", "alloc_counter",
-                                                     "OnAllocation", "nlohmann::",  "fmt::",        "btAligned",
-                                                     "host::SmallFunction", "??"};
+  static constexpr std::array<const char*, 10> kSkip{
+      "std::",      "__gnu_cxx::", "operator new", "alloc_counter",       "OnAllocation",
+      "nlohmann::", "fmt::",       "btAligned",    "host::SmallFunction", "??"};
   return std::any_of(kSkip.begin(), kSkip.end(), [&](const char* s) { return f.find(s) != std::string::npos; }) ||
          f.rfind("_", 0) == 0;
 }
@@ -579,9 +580,10 @@ void BM_GameFrameAllocations(benchmark::State& state) {
                 meter.kindAllocs[kk], kKinds[kk].why);
   }
   const long writer = gOtherAllocations.load();
-  std::printf("  %-18s %7ld allocations: serialising and writing each save submitted (at a zone's or level's end, "
-              "the periodic auto-save), off the frame thread\n",
-              "save writer thread", writer);
+  std::printf(
+      "  %-18s %7ld allocations: serialising and writing each save submitted (at a zone's or level's end, "
+      "the periodic auto-save), off the frame thread\n",
+      "save writer thread", writer);
   PrintSites(meter, [] {
     const char* trace = std::getenv("GAME_FRAME_BENCH_TRACE");
     return trace != nullptr && *trace != '\0' && *trace != '0';
@@ -670,7 +672,8 @@ void BM_BotFrameCost(benchmark::State& state) {
   const double game = Median(withBot.gameMs);
   state.counters["cells"] = side * side;
   state.counters["bot_ms"] = bot;
-  state.counters["bot_max_ms"] = withBot.botMs.empty() ? 0 : *std::max_element(withBot.botMs.begin(), withBot.botMs.end());
+  state.counters["bot_max_ms"] =
+      withBot.botMs.empty() ? 0 : *std::max_element(withBot.botMs.begin(), withBot.botMs.end());
   state.counters["game_ms"] = game;
   state.counters["baseline_ms"] = Median(without.gameMs);
   state.counters["ratio"] = game > 0 ? bot / game : 0;

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "game/flow/bonus_level.h"
 #include "game/economy/fill_up_tiles_button.h"
 #include "game/economy/income_ui.h"
 #include "game/economy/upgrade_button.h"
 #include "game/economy/upgrade_station.h"
 #include "game/economy/upgrade_ui.h"
+#include "game/flow/bonus_level.h"
 #include "game/flow/game_over_ui.h"
 #include "game/flow/level.h"
 #include "game/flow/state_game_controller.h"

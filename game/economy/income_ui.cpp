@@ -47,8 +47,8 @@ void IncomeUI::WarmIconPool() {
   // earnings are in flight at once.
   idleIcons_.reserve(kWarmIcons);
   while (idleIcons_.size() < kWarmIcons) {
-    host::GameObject* copy = world().Instantiate(*icon, icon->transform().position(), icon->transform().rotation(),
-                                                 transform().parent());
+    host::GameObject* copy =
+        world().Instantiate(*icon, icon->transform().position(), icon->transform().rotation(), transform().parent());
     copy->SetActive(false);
     idleIcons_.emplace_back(copy);
   }

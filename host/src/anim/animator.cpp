@@ -378,7 +378,8 @@ void Animator::BindClip() {
   for (std::size_t i = 0; i < c->events.size(); ++i) {
     std::size_t at = eventOrder_.size();
     eventOrder_.push_back(i);
-    for (; at > 0 && c->events[i].time < c->events[eventOrder_[at - 1]].time; --at) eventOrder_[at] = eventOrder_[at - 1];
+    for (; at > 0 && c->events[i].time < c->events[eventOrder_[at - 1]].time; --at)
+      eventOrder_[at] = eventOrder_[at - 1];
     eventOrder_[at] = i;
   }
   for (const ClipCurve& cc : c->curves) {

@@ -117,7 +117,8 @@ const std::vector<Canvas*>& UiSystem::Canvases() const {
   for (std::size_t i = 1; i < canvasScratch_.size(); ++i) {
     Canvas* c = canvasScratch_[i];
     std::size_t j = i;
-    for (; j > 0 && c->sortingOrder < canvasScratch_[j - 1]->sortingOrder; --j) canvasScratch_[j] = canvasScratch_[j - 1];
+    for (; j > 0 && c->sortingOrder < canvasScratch_[j - 1]->sortingOrder; --j)
+      canvasScratch_[j] = canvasScratch_[j - 1];
     canvasScratch_[j] = c;
   }
   return canvasScratch_;
@@ -326,7 +327,8 @@ void UiSystem::ReleaseAt(Vector2 p) {
   if (clickNow != nullptr && FindHandler<IPointerClickHandler>(e.hitObject.Get()) == clickNow) {
     Send<IPointerClickHandler>(sendScratch_, clickNow, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
   }
-  if (GameObject* dragNow = drag.Get()) Send<IEndDragHandler>(sendScratch_, dragNow, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+  if (GameObject* dragNow = drag.Get())
+    Send<IEndDragHandler>(sendScratch_, dragNow, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
 }
 
 std::uint64_t UiSystem::AtlasGenerationSum() const {

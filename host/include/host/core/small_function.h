@@ -23,8 +23,8 @@ class SmallFunction<R(Args...), Capacity> {
   SmallFunction(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
 
   template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, SmallFunction> && std::is_invocable_r_v<R, F&, Args...>)
-  SmallFunction(F&& f) {  // NOLINT(google-explicit-constructor)
+  requires(!std::is_same_v<std::remove_cvref_t<F>, SmallFunction> && std::is_invocable_r_v<R, F&, Args...>)
+      SmallFunction(F&& f) {  // NOLINT(google-explicit-constructor)
     using Fn = std::decay_t<F>;
     if constexpr (std::is_pointer_v<Fn> || std::is_member_pointer_v<Fn> ||
                   std::is_same_v<Fn, std::function<R(Args...)>>) {
@@ -70,8 +70,8 @@ class SmallFunction<R(Args...), Capacity> {
   };
 
   template <class Fn>
-  static constexpr bool kFits = sizeof(Fn) <= Capacity && alignof(Fn) <= alignof(std::max_align_t) &&
-                                std::is_nothrow_move_constructible_v<Fn>;
+  static constexpr bool kFits = sizeof(Fn) <= Capacity &&
+                                alignof(Fn) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<Fn>;
 
   template <class Fn>
   static R Invoke(void* target, Args&&... args) {

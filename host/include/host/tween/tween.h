@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include "host/core/object.h"
 #include "host/core/quaternion.h"
 #include "host/core/small_function.h"
 #include "host/core/vector3.h"
-#include "host/core/object.h"
 
 namespace host {
 

@@ -117,7 +117,7 @@ class UiSystem : public WorldSystem, public OverlaySource {
   std::vector<DrawItem> drawScratch_;
   std::vector<Visit> visitScratch_;
   std::vector<Graphic*> graphicScratch_;
-  std::vector<DrawItem> raycastScratch_;  // hit tests' own: they may run between drawing's uses
+  std::vector<DrawItem> raycastScratch_;     // hit tests' own: they may run between drawing's uses
   ScratchPool<Ref<Component>> sendScratch_;  // pointer handlers' targets, per event
 
   // The press in progress.

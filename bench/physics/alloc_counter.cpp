@@ -11,6 +11,7 @@ void (*gOnAllocation)(std::size_t size) = nullptr;
 
 void* CountedAlloc(std::size_t size) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (gOnAllocation != nullptr) gOnAllocation(size);
   return std::malloc(size);
 }
 void CountedFree(void* p) { std::free(p); }

@@ -7,7 +7,7 @@
 namespace alloc_counter {
 // Heap allocations through operator new and CountedAlloc since the process started.
 extern std::atomic<long> gAllocations;
-// Called with the size after each counted operator new when set (a tracing benchmark's hook; it
+// Called with the size after each counted operator new and CountedAlloc when set (a tracing benchmark's hook; it
 // must not allocate through operator new itself, or guard against re-entry).
 extern void (*gOnAllocation)(std::size_t size);
 

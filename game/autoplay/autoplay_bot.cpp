@@ -672,8 +672,8 @@ bool AutoplayBot::TopmostIs(host::Vector2 point, const host::GameObject& owner) 
       point.y >= static_cast<float>(world_.screen().height())) {
     return false;
   }
-  const auto hits = ui_->RaycastAll(point);
-  return !hits.empty() && hits.front()->transform().IsChildOf(owner.transform());
+  const host::Graphic* top = ui_->RaycastTop(point);
+  return top != nullptr && top->transform().IsChildOf(owner.transform());
 }
 
 std::optional<host::Vector2> AutoplayBot::FindPressPoint() const {

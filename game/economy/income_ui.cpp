@@ -36,6 +36,23 @@ void IncomeUI::Start() {
   const DataSaver* saver = DataSaver::Instance();
   currentIncome_ = std::max(startingIncome, saver != nullptr ? saver->GetIncome() : 0);
   if (host::Text* text = incomeText_.Get()) text->text = NumberRoundingHelper::RoundedNumberText(currentIncome_);
+  WarmIconPool();
+}
+
+void IncomeUI::WarmIconPool() {
+  host::GameObject* icon = moneyIcon.Get();
+  if (icon == nullptr) return;
+  // Copies made now, idle, so that earnings in play take them instead of cloning the icon; each
+  // flight puts its own copy back on landing, so the pool only grows past this size when more
+  // earnings are in flight at once.
+  idleIcons_.reserve(kWarmIcons);
+  while (idleIcons_.size() < kWarmIcons) {
+    host::GameObject* copy =
+        world().Instantiate(*icon, icon->transform().position(), icon->transform().rotation(), transform().parent());
+    copy->SetActive(false);
+    idleIcons_.emplace_back(copy);
+  }
+  world().tweens().Reserve(kWarmIcons);
 }
 
 std::int32_t IncomeUI::CurrentIncome() const { return currentIncome_; }

@@ -7,12 +7,14 @@
 // point (a sibling of the counter, last among them) to where moneyIcon is, over kFlightSeconds of
 // scaled time. On landing the copy is put away (inactive) and the amount is added and shown. The
 // copies are kept and flown again, so only more earnings in flight at once than ever before
-// clone the icon; the counter's destruction takes the idle copies with it. Until then it has
+// clone the icon; the counter's destruction takes the idle copies with it. kWarmIcons copies are
+// made at Start, idle, so that steady play clones none. Until then it has
 // only been announced through OnIncomeChanged: it is neither shown, nor counted, nor spendable.
 //
 // The save record, though, holds the counter plus the money in flight from the moment a flight
 // starts: the cell that paid it is in the record as stamped at once, and a quit or kill mid-flight
 // must not leave that cell stamped and unpaid for good.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +29,9 @@
 class IncomeUI : public host::Component {
  public:
   static constexpr float kFlightSeconds = 1.0f;
+  // Idle copies of the icon made at Start: more than the flights at once of a level's busiest
+  // stretch (all stampers bought, one flight a cell for kFlightSeconds).
+  static constexpr std::size_t kWarmIcons = 32;
 
   // The process-wide counter: the last one created; nullptr once it is destroyed.
   static IncomeUI* Instance();
@@ -64,6 +69,8 @@ class IncomeUI : public host::Component {
   void Fly(host::Vector3 screenPoint, std::int32_t amount);
   // An idle copy of the icon, placed at `start`, active and last among its siblings; nullptr when none is idle.
   host::GameObject* TakeIdleIcon(host::Vector3 start);
+  // Fills the idle copies up to kWarmIcons and makes room for as many flights' tweens.
+  void WarmIconPool();
   // Puts the counter plus the money in flight into the save record.
   void SaveTotal();
 

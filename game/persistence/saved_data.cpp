@@ -157,12 +157,17 @@ void SavedData::SaveStampingZone(std::string_view name, const IndexList& stamped
     if (z.name != name) continue;
     IndexList& held = z.stampedIndexes;
     if (&held == &stampedIndexes) return;  // the entry's own list handed back
-    // A zone's list grows by one at each call: doubling keeps the calls free of allocations.
-    if (held.capacity() < stampedIndexes.size()) held.reserve(std::max(stampedIndexes.size(), 2 * held.capacity()));
+    // A zone's list grows by one at each call: taking the caller's capacity (or doubling) keeps
+    // the calls free of allocations.
+    if (held.capacity() < stampedIndexes.size()) {
+      held.reserve(std::max({stampedIndexes.size(), stampedIndexes.capacity(), 2 * held.capacity()}));
+    }
     held.assign(stampedIndexes.begin(), stampedIndexes.end());
     return;
   }
-  savedStampingZones_.emplace_back(std::string(name), stampedIndexes);
+  SavedStampingZone& added = savedStampingZones_.emplace_back(std::string(name), IndexList{});
+  added.stampedIndexes.reserve(stampedIndexes.capacity());
+  added.stampedIndexes.assign(stampedIndexes.begin(), stampedIndexes.end());
 }
 
 SavedData::IndexList SavedData::GetStampedIndexes(std::string_view name) const {

@@ -23,7 +23,12 @@ Tile* StampedTile::FindTile() {
 }
 
 void StampedTile::SetColliderEnabled(bool enabled) {
-  for (host::Collider* c : GetComponents<host::Collider>()) c->SetEnabled(enabled);
+  // In place, without GetComponents' list (an allocation per stamp): switching a collider on or
+  // off adds or removes no component. The physics keeps the collider and changes its filter group.
+  for (const auto& comp : gameObject().components()) {
+    if (comp->isPendingDestroy()) continue;
+    if (auto* c = dynamic_cast<host::Collider*>(comp.get())) c->SetEnabled(enabled);
+  }
 }
 
 void StampedTile::Enable() {

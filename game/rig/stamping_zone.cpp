@@ -20,6 +20,7 @@ void StampingZone::Awake() {
     tiles_.emplace_back(cell);
   }
   notStampedYet_ = tiles_;
+  stampedIndexes_.reserve(tiles_.size());  // each cell is stamped once: no growth while the zone is played
 
   if (host::Transform* holder = highlightPlanesHolder.Get()) {
     for (host::Transform* child : holder->children()) {

@@ -1,11 +1,15 @@
 // Tweens: easing, completion order, exact end values, killing, and targets that die.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/recording_component.h"
 #include "common/test_world.h"
+#include "host/core/small_function.h"
 #include "host/scene/world.h"
 
 namespace host {
@@ -187,6 +191,78 @@ TEST_F(TweenTest, ValueTweenHandsEveryFrameItsValue) {
   tweens().Value(2, -2, 1.0f, [&](float x) { seen.push_back(x); }).SetEase(Ease::Linear);
   w.Frames(5, 0.25);
   EXPECT_EQ(seen, (std::vector<float>{1, 0, -1, -2}));
+}
+
+TEST_F(TweenTest, EndedTweensAreRecycledOnlyWhenNoHandleWatchesThem) {
+  Transform& a = w.Make("A")->transform();
+  auto captured = std::make_shared<int>(1);
+  TweenHandle held = tweens().LocalMove(a, {1, 0, 0}, 0.5f);
+  tweens().Value(0, 1, 0.5f, [captured](float) {}).OnComplete([captured] {});
+  EXPECT_EQ(captured.use_count(), 3);
+  w.Frames(1, 0.5);
+  // Both ended: the one without a handle went back to the pool with what it captured released at
+  // once; the held one stays as it ended for its handle.
+  EXPECT_EQ(captured.use_count(), 1);
+  EXPECT_EQ(tweens().PooledCount(), 1U);
+  EXPECT_EQ(held.state(), TweenState::Finished);
+  // A new tween takes the pooled state and runs from scratch; the held handle is not disturbed.
+  float value = -1;
+  tweens().Value(2, 4, 1.0f, [&](float v) { value = v; }).SetEase(Ease::Linear);
+  EXPECT_EQ(tweens().PooledCount(), 0U);
+  w.Frames(1, 0.5);
+  EXPECT_FLOAT_EQ(value, 3.0f);
+  EXPECT_EQ(held.state(), TweenState::Finished);
+  EXPECT_EQ(tweens().ActiveCount(), 1U);
+}
+
+TEST_F(TweenTest, ATweenRecycledAfterItsTargetDiesStartsCleanForTheNext) {
+  GameObject* doomed = w.Make("Doomed");
+  Transform& next = w.Make("Next")->transform();
+  tweens().Reserve(2);
+  EXPECT_EQ(tweens().PooledCount(), 2U);
+  bool oldCallback = false;
+  tweens().LocalMove(doomed->transform(), {5, 0, 0}, 1.0f).SetDelay(0.25f).SetUnscaled(true).OnComplete([&] {
+    oldCallback = true;
+  });
+  w.world.Destroy(doomed);
+  w.Frames(2, 0.5);  // destroyed at the end of the first frame; cancelled silently in the second, its state pooled
+  EXPECT_EQ(tweens().ActiveCount(), 0U);
+  // The recycled state keeps nothing of the old tween: no delay, scaled time, no old callback.
+  w.world.time().SetTimeScale(0.5f);
+  tweens().LocalMove(next, {1, 0, 0}, 0.5f).SetEase(Ease::Linear).OnComplete([&] { done.push_back("next"); });
+  w.Frames(1, 0.5);
+  EXPECT_NEAR(next.localPosition().x, 0.5f, 1e-5f);
+  w.Frames(1, 0.5);
+  EXPECT_EQ(next.localPosition().x, 1.0f);
+  EXPECT_EQ(done, (Lines{"next"}));
+  EXPECT_FALSE(oldCallback);
+}
+
+TEST(SmallFunction, StoresSmallCallablesInPlaceAndLargeOnesOnTheHeap) {
+  auto life = std::make_shared<int>(0);
+  std::array<char, 200> big{};
+  big[0] = 7;
+  SmallFunction<int(int)> small = [life](int x) { return x + 1; };
+  SmallFunction<int(int)> large = [life, big](int x) { return x + big[0]; };
+  const std::function<int(int)> wrapped = [](int x) { return x * 2; };
+  SmallFunction<int(int)> fromStd = wrapped;
+  SmallFunction<int(int)> empty = std::function<int(int)>();
+  EXPECT_TRUE(small.IsInline());
+  EXPECT_FALSE(large.IsInline());
+  EXPECT_FALSE(static_cast<bool>(empty));
+  EXPECT_EQ(small(1), 2);
+  EXPECT_EQ(large(1), 8);
+  EXPECT_EQ(fromStd(4), 8);
+  EXPECT_EQ(life.use_count(), 3);
+  // Moves carry the callable (in place or on the heap) and leave the source empty.
+  SmallFunction<int(int)> moved = std::move(large);
+  EXPECT_FALSE(static_cast<bool>(large));  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(moved(2), 9);
+  small = std::move(moved);
+  EXPECT_EQ(small(3), 10);
+  EXPECT_EQ(life.use_count(), 2);  // the first small one was destroyed by the assignment
+  small.Reset();
+  EXPECT_EQ(life.use_count(), 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "host/content/type_registry.h"
 #include "host/core/log.h"
+#include "host/core/scratch_pool.h"
 #include "host/scene/transform.h"
 #include "host/scene/world.h"
 
@@ -349,12 +350,15 @@ void Animator::FireEvents(double from, double to, bool includeFrom) {
 void Animator::CallEvent(const std::string& function) {
   bool called = false;
   // Copy: an event may add components to the object.
-  std::vector<Component*> targets;
+  // One pool for every animator of the thread: each one's first event would allocate otherwise.
+  thread_local ScratchPool<Component*> eventTargets;
+  std::vector<Component*> targets = eventTargets.Take();
   for (const auto& comp : gameObject().components()) targets.push_back(comp.get());
   for (Component* comp : targets) {
     if (comp->isPendingDestroy() || !comp->type().HasCall(function)) continue;
     called = comp->CallByName(function) || called;
   }
+  eventTargets.Give(std::move(targets));
   if (!called && warned_.insert("event:" + function).second) {
     Log::Warning("anim.event: no component on '{}' has an operation '{}' for an animation event", gameObject().name(),
                  function);
@@ -369,9 +373,15 @@ void Animator::BindClip() {
   eventOrder_.clear();
   const AnimationClip* c = clip();
   if (c == nullptr) return;
-  for (std::size_t i = 0; i < c->events.size(); ++i) eventOrder_.push_back(i);
-  std::stable_sort(eventOrder_.begin(), eventOrder_.end(),
-                   [&](std::size_t a, std::size_t b) { return c->events[a].time < c->events[b].time; });
+  // By time, ties in clip order: an insertion sort, stable without the scratch buffer std::stable_sort
+  // allocates at every state change (clips hold a handful of events).
+  for (std::size_t i = 0; i < c->events.size(); ++i) {
+    std::size_t at = eventOrder_.size();
+    eventOrder_.push_back(i);
+    for (; at > 0 && c->events[i].time < c->events[eventOrder_[at - 1]].time; --at)
+      eventOrder_[at] = eventOrder_[at - 1];
+    eventOrder_[at] = i;
+  }
   for (const ClipCurve& cc : c->curves) {
     Binding b;
     b.curve = &cc.curve;

@@ -34,7 +34,7 @@ const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
 
 bool TypeInfo::InvokeCall(Object& target, std::string_view callName) const {
   for (const TypeInfo* t = this; t != nullptr; t = t->base_) {
-    auto it = t->calls_.find(std::string(callName));
+    auto it = t->calls_.find(callName);
     if (it != t->calls_.end()) {
       it->second(target);
       return true;
@@ -46,7 +46,7 @@ bool TypeInfo::InvokeCall(Object& target, std::string_view callName) const {
 bool TypeInfo::InvokeArgCall(Object& target, std::string_view callName, std::type_index argType,
                              const void* arg) const {
   for (const TypeInfo* t = this; t != nullptr; t = t->base_) {
-    auto it = t->argCalls_.find(std::string(callName));
+    auto it = t->argCalls_.find(callName);
     if (it != t->argCalls_.end() && it->second.argType == argType) {
       it->second.call(target, arg);
       return true;
@@ -57,7 +57,7 @@ bool TypeInfo::InvokeArgCall(Object& target, std::string_view callName, std::typ
 
 bool TypeInfo::HasCall(std::string_view callName) const {
   for (const TypeInfo* t = this; t != nullptr; t = t->base_) {
-    if (t->calls_.contains(std::string(callName))) return true;
+    if (t->calls_.contains(callName)) return true;
   }
   return false;
 }

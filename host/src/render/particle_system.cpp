@@ -147,6 +147,12 @@ void ParticleSystem::EmitOne() {
     p.velocity = transform().TransformDirection(p.velocity);
   }
   ApplyOverLife(p);
+  if (particles_.capacity() == 0) {
+    // Room for a full system at the first emission, not a growth per burst later on; up to a bound,
+    // beyond which the list grows as it fills.
+    constexpr int kReserveAtMost = 4096;
+    particles_.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 1, kReserveAtMost)));
+  }
   particles_.push_back(p);
 }
 

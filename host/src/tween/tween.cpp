@@ -67,7 +67,7 @@ TweenHandle& TweenHandle::SetSnapping(bool snap) {
   if (data_) data_->snapping = snap;
   return *this;
 }
-TweenHandle& TweenHandle::OnComplete(std::function<void()> callback) {
+TweenHandle& TweenHandle::OnComplete(SmallFunction<void()> callback) {
   if (data_) data_->onComplete = std::move(callback);
   return *this;
 }
@@ -114,8 +114,14 @@ void TweenHandle::Kill(bool complete) {
   }
 }
 
-TweenHandle TweenManager::Custom(const Object* target, float duration, std::function<void(float, bool)> apply) {
-  auto d = std::make_shared<TweenData>();
+TweenHandle TweenManager::Custom(const Object* target, float duration, SmallFunction<void(float, bool)> apply) {
+  std::shared_ptr<TweenData> d;
+  if (pool_.empty()) {
+    d = std::make_shared<TweenData>();
+  } else {
+    d = std::move(pool_.back());
+    pool_.pop_back();
+  }
   d->apply = std::move(apply);
   d->duration = std::max(0.0f, duration);
   if (target != nullptr) {
@@ -175,7 +181,7 @@ TweenHandle TweenManager::Scale(Transform& t, const Vector3& localTarget, float 
   });
 }
 
-TweenHandle TweenManager::Value(float from, float to, float duration, std::function<void(float)> setter,
+TweenHandle TweenManager::Value(float from, float to, float duration, SmallFunction<void(float), 48> setter,
                                 const Object* target) {
   return Custom(target, duration, [from, to, setter = std::move(setter)](float e, bool snap) {
     setter(Snap(e >= 1 ? to : from + (to - from) * e, snap));
@@ -221,9 +227,37 @@ void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
       d->apply(EaseValue(d->ease, d->elapsed / d->duration), d->snapping);
     }
   }
-  std::erase_if(tweens_, [](const std::shared_ptr<TweenData>& d) {
-    return d->state == TweenState::Finished || d->state == TweenState::Cancelled;
-  });
+  // Ended tweens leave the list in order. One no handle refers to any more goes back to the pool,
+  // reset: its callables (and what they captured) are destroyed now, as they were when it was freed.
+  // Resetting runs captured destructors, which may start tweens of their own: they join tweens_
+  // after the compaction.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tweens_.size(); ++i) {
+    std::shared_ptr<TweenData>& d = tweens_[i];
+    if (d->state == TweenState::Finished || d->state == TweenState::Cancelled) {
+      ended_.push_back(std::move(d));
+    } else {
+      if (kept != i) tweens_[kept] = std::move(d);
+      ++kept;
+    }
+  }
+  tweens_.resize(kept);
+  for (std::shared_ptr<TweenData>& d : ended_) {
+    if (d.use_count() != 1) continue;  // a handle still watches it: it stays as it ended
+    d->apply.Reset();
+    d->onComplete.Reset();
+    *d = TweenData{};
+    pool_.push_back(std::move(d));
+  }
+  ended_.clear();
+}
+
+void TweenManager::Reserve(std::size_t count) {
+  const std::size_t total = tweens_.size() + count;
+  if (tweens_.capacity() < total) tweens_.reserve(total);
+  if (ended_.capacity() < total) ended_.reserve(total);
+  if (pool_.capacity() < total) pool_.reserve(total);
+  while (pool_.size() < count) pool_.push_back(std::make_shared<TweenData>());
 }
 
 std::size_t TweenManager::ActiveCount() const {

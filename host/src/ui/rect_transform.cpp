@@ -148,17 +148,13 @@ void RectTransform::SetSize(Vector2 size) {
 }
 
 void RectTransform::ApplyLayout() const {
-  // Ancestors first: their local positions place this one on the screen.
-  std::vector<const RectTransform*> chain;
-  for (const Transform* t = &transform(); t != nullptr; t = t->parent()) {
-    const auto* rt = t->gameObject().GetComponent<RectTransform>();
-    if (rt == nullptr) break;
-    chain.push_back(rt);
+  // Ancestors first: their local positions place this one on the screen. Walked by recursion up
+  // the chain of rect transforms rather than gathered into a list (a hit test asks every frame).
+  if (const Transform* up = transform().parent()) {
+    if (const auto* parent = up->gameObject().GetComponent<RectTransform>()) parent->ApplyLayout();
   }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    (*it)->SyncFromTransform();
-    (*it)->WriteTransform();
-  }
+  SyncFromTransform();
+  WriteTransform();
 }
 
 void RectTransform::LayoutSubtree() const {

@@ -32,10 +32,11 @@ GameObject* FindHandler(GameObject* start) {
 
 // Calls f on every live component of `go` implementing I, in component order; handlers may add,
 // remove or destroy components meanwhile.
+// The list of targets comes from `scratch` (a handler may send again).
 template <class I, class F>
-void Send(GameObject* go, F&& f) {
+void Send(ScratchPool<Ref<Component>>& scratch, GameObject* go, F&& f) {
   if (go == nullptr) return;
-  std::vector<Ref<Component>> targets;
+  std::vector<Ref<Component>> targets = scratch.Take();
   for (const auto& c : go->components()) {
     if (dynamic_cast<I*>(c.get()) != nullptr) targets.emplace_back(c.get());
   }
@@ -43,6 +44,7 @@ void Send(GameObject* go, F&& f) {
     Component* c = r.Get();
     if (c != nullptr && Takes(*c)) f(*dynamic_cast<I*>(c));
   }
+  scratch.Give(std::move(targets));
 }
 
 }  // namespace
@@ -115,7 +117,8 @@ const std::vector<Canvas*>& UiSystem::Canvases() const {
   for (std::size_t i = 1; i < canvasScratch_.size(); ++i) {
     Canvas* c = canvasScratch_[i];
     std::size_t j = i;
-    for (; j > 0 && c->sortingOrder < canvasScratch_[j - 1]->sortingOrder; --j) canvasScratch_[j] = canvasScratch_[j - 1];
+    for (; j > 0 && c->sortingOrder < canvasScratch_[j - 1]->sortingOrder; --j)
+      canvasScratch_[j] = canvasScratch_[j - 1];
     canvasScratch_[j] = c;
   }
   return canvasScratch_;
@@ -175,7 +178,8 @@ void UiSystem::CollectGraphics(std::vector<DrawItem>& out) {
 
 std::vector<Graphic*> UiSystem::RaycastAll(Vector2 screenPoint) {
   Layout();
-  std::vector<DrawItem> items;
+  std::vector<DrawItem>& items = raycastScratch_;
+  items.clear();
   CollectGraphics(items);
   std::vector<Graphic*> hits;
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
@@ -183,6 +187,18 @@ std::vector<Graphic*> UiSystem::RaycastAll(Vector2 screenPoint) {
     if (it->blocks && g->raycastTarget && g->HitTest(screenPoint)) hits.push_back(g);
   }
   return hits;
+}
+
+Graphic* UiSystem::RaycastTop(Vector2 screenPoint) {
+  Layout();
+  std::vector<DrawItem>& items = raycastScratch_;
+  items.clear();
+  CollectGraphics(items);
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    Graphic* g = it->graphic;
+    if (it->blocks && g->raycastTarget && g->HitTest(screenPoint)) return g;
+  }
+  return nullptr;
 }
 
 void UiSystem::DispatchPointer() {
@@ -232,8 +248,8 @@ void UiSystem::PressAt(Vector2 p) {
     clickObject_ = nullptr;
     ReleaseAt(position_);
   }
-  const std::vector<Graphic*> hits = RaycastAll(p);
-  GameObject* hit = hits.empty() ? nullptr : &hits.front()->gameObject();
+  Graphic* top = RaycastTop(p);
+  GameObject* hit = top == nullptr ? nullptr : &top->gameObject();
   pressing_ = true;
   dragging_ = false;
   moved_ = false;
@@ -247,7 +263,7 @@ void UiSystem::PressAt(Vector2 p) {
   dragObject_ = FindHandler<IDragHandler>(hit);
   if (down != nullptr) {
     const PointerEventData e = MakeEvent(p);
-    Send<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+    Send<IPointerDownHandler>(sendScratch_, down, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
   }
 }
 
@@ -268,13 +284,13 @@ void UiSystem::FlushDrag() {
     if (pressObject_.Get() != drag) CancelPress(position_);
     PointerEventData e = MakeEvent(position_);
     e.delta = position_ - pressPosition_;
-    Send<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+    Send<IBeginDragHandler>(sendScratch_, drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
   }
   PointerEventData e = MakeEvent(position_);
   e.delta = position_ - lastDragPosition_;
   lastDragPosition_ = position_;
   if (e.delta.x == 0.0f && e.delta.y == 0.0f) return;
-  Send<IDragHandler>(dragObject_.Get(), [&](IDragHandler& h) { h.OnDrag(e); });
+  Send<IDragHandler>(sendScratch_, dragObject_.Get(), [&](IDragHandler& h) { h.OnDrag(e); });
 }
 
 void UiSystem::CancelPress(Vector2 p) {
@@ -282,15 +298,15 @@ void UiSystem::CancelPress(Vector2 p) {
   const PointerEventData e = MakeEvent(p);
   pressObject_ = nullptr;
   clickObject_ = nullptr;
-  Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+  Send<IPointerUpHandler>(sendScratch_, press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
 }
 
 void UiSystem::ReleaseAt(Vector2 p) {
   if (!pressing_) return;
   MoveTo(p);
   FlushDrag();
-  const std::vector<Graphic*> hits = RaycastAll(p);
-  GameObject* hit = hits.empty() ? nullptr : &hits.front()->gameObject();
+  Graphic* top = RaycastTop(p);
+  GameObject* hit = top == nullptr ? nullptr : &top->gameObject();
   // Handlers may destroy any of these at once: each is read through its weak reference when used.
   const Ref<GameObject> press = pressObject_;
   const Ref<GameObject> click = clickObject_;
@@ -306,12 +322,13 @@ void UiSystem::ReleaseAt(Vector2 p) {
   pressObject_ = nullptr;
   clickObject_ = nullptr;
   dragObject_ = nullptr;
-  Send<IPointerUpHandler>(press.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+  Send<IPointerUpHandler>(sendScratch_, press.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
   GameObject* clickNow = click.Get();
   if (clickNow != nullptr && FindHandler<IPointerClickHandler>(e.hitObject.Get()) == clickNow) {
-    Send<IPointerClickHandler>(clickNow, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+    Send<IPointerClickHandler>(sendScratch_, clickNow, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
   }
-  if (GameObject* dragNow = drag.Get()) Send<IEndDragHandler>(dragNow, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+  if (GameObject* dragNow = drag.Get())
+    Send<IEndDragHandler>(sendScratch_, dragNow, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
 }
 
 std::uint64_t UiSystem::AtlasGenerationSum() const {

@@ -148,6 +148,26 @@ TEST_F(Income, LandedIconsFlyAgainFromTheNewPointOnTopWithoutCloning) {
   EXPECT_EQ(changes, (std::vector<std::int32_t>{5, 7, 11}));
 }
 
+TEST_F(Income, StartMakesIdleIconsSoEarningsInPlayCloneNone) {
+  Ready(0);
+  // The copies wait inactive beside the counter from the first frame on.
+  const std::size_t children = canvasObject->transform().childCount();
+  std::size_t idle = 0;
+  for (host::Transform* t : canvasObject->transform().children()) {
+    if (!t->gameObject().activeSelf() && t->gameObject().GetComponent<host::Image>() != nullptr) ++idle;
+  }
+  EXPECT_EQ(idle, IncomeUI::kWarmIcons);
+  for (std::size_t i = 0; i < IncomeUI::kWarmIcons; ++i) income->SpawnMoneyOnScreen({100, 100, 0}, 1);
+  EXPECT_EQ(Flights().size(), IncomeUI::kWarmIcons);
+  EXPECT_EQ(canvasObject->transform().childCount(), children);
+  // One more than the pool holds still flies: the pool grows by a clone.
+  income->SpawnMoneyOnScreen({100, 100, 0}, 1);
+  EXPECT_EQ(canvasObject->transform().childCount(), children + 1);
+  w.Seconds(1.0);
+  EXPECT_TRUE(Flights().empty());
+  EXPECT_EQ(income->CurrentIncome(), static_cast<std::int32_t>(IncomeUI::kWarmIcons) + 1);
+}
+
 TEST_F(Income, SeveralFlightsLandIndependently) {
   Ready(10);
   income->SpawnMoneyOnScreen({100, 100, 0}, 30);

@@ -99,12 +99,19 @@ class TypeInfo {
   std::uint32_t phases_ = 0;
   std::function<std::unique_ptr<Object>()> create_;
   std::vector<FieldInfo> ownFields_;
-  std::unordered_map<std::string, std::function<void(Object&)>> calls_;
+  // Looked up by string_view without making a std::string (calls by name run every frame: animation events).
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  template <class V>
+  using NameMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+  NameMap<std::function<void(Object&)>> calls_;
   struct ArgCall {
     std::type_index argType;
     std::function<void(Object&, const void*)> call;  // the argument is an argType
   };
-  std::unordered_map<std::string, ArgCall> argCalls_;
+  NameMap<ArgCall> argCalls_;
   bool InvokeArgCall(Object& target, std::string_view callName, std::type_index argType, const void* arg) const;
   mutable std::vector<const FieldInfo*> allFields_;
   mutable bool allFieldsBuilt_ = false;
@@ -117,8 +124,7 @@ class TypeBuilder {
 
   // A design-time setting. M is any type with FieldTraits (see field.h).
   template <class C, class M>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& Field(std::string name, M C::*member) {
+  requires std::is_base_of_v<C, T> TypeBuilder& Field(std::string name, M C::*member) {
     info_.ownFields_.push_back(MakeField<T, M>(std::move(name), static_cast<M T::*>(member)));
     lastWasField_ = true;
     return *this;
@@ -145,7 +151,7 @@ class TypeBuilder {
     f.minimum = min;
     f.maximum = max;
     f.read = [read = std::move(f.read), number = f.number, min, max](Object& o, const nlohmann::json& j,
-                                                                      ReadContext& ctx) -> Status {
+                                                                     ReadContext& ctx) -> Status {
       if (Status s = read(o, j, ctx); !s) return s;
       const double v = number(o);
       if (!(v >= min && v <= max)) {
@@ -158,16 +164,14 @@ class TypeBuilder {
 
   // An operation callable by name.
   template <class C>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& Call(const std::string& name, void (C::*method)()) {
+  requires std::is_base_of_v<C, T> TypeBuilder& Call(const std::string& name, void (C::*method)()) {
     info_.calls_[name] = [method](Object& o) { (static_cast<T&>(o).*method)(); };
     lastWasField_ = false;
     return *this;
   }
   // An operation callable by name with the data of the event that calls it (see InvokeCallWith).
   template <class C, class A>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& Call(const std::string& name, void (C::*method)(const A&)) {
+  requires std::is_base_of_v<C, T> TypeBuilder& Call(const std::string& name, void (C::*method)(const A&)) {
     auto call = [method](Object& o, const void* a) { (static_cast<T&>(o).*method)(*static_cast<const A*>(a)); };
     info_.argCalls_.insert_or_assign(name, TypeInfo::ArgCall{typeid(A), std::move(call)});
     return *this;

@@ -4,7 +4,9 @@
 // text with a stable code ("save.corrupt: ...").
 #include <fmt/format.h>
 
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -21,15 +23,15 @@ class Log {
 
   template <class... A>
   static void Info(fmt::format_string<A...> f, A&&... a) {
-    Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+    Emit(LogLevel::Info, f, std::forward<A>(a)...);
   }
   template <class... A>
   static void Warning(fmt::format_string<A...> f, A&&... a) {
-    Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+    Emit(LogLevel::Warning, f, std::forward<A>(a)...);
   }
   template <class... A>
   static void Error(fmt::format_string<A...> f, A&&... a) {
-    Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+    Emit(LogLevel::Error, f, std::forward<A>(a)...);
   }
 
   // Appends to this file from now on (creating folders is the caller's task). False when it
@@ -43,6 +45,16 @@ class Log {
   // Extra receivers, for tests and tools. Remove with the returned token.
   static int AddSink(Sink sink);
   static void RemoveSink(int token);
+
+ private:
+  // Formats on the stack: a line of up to kInlineChars characters costs no heap allocation.
+  static constexpr std::size_t kInlineChars = 256;
+  template <class... A>
+  static void Emit(LogLevel level, fmt::format_string<A...> f, A&&... a) {
+    fmt::basic_memory_buffer<char, kInlineChars> line;
+    fmt::format_to(std::back_inserter(line), f, std::forward<A>(a)...);
+    Write(level, std::string_view(line.data(), line.size()));
+  }
 };
 
 }  // namespace host

@@ -4,14 +4,19 @@
 // creation order once per frame after the routines; a tween that reaches its end applies the end
 // value and then calls its completion callback. A tween whose target is destroyed is cancelled
 // silently (no callback).
+//
+// Steady use allocates nothing: the apply step and the completion callback sit in small-buffer
+// wrappers (a callable of up to 80 bytes is stored in place), and a tween's state is recycled for
+// a later tween once it has ended and no handle to it is left.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "host/core/quaternion.h"
-#include "host/core/vector3.h"
 #include "host/core/object.h"
+#include "host/core/quaternion.h"
+#include "host/core/small_function.h"
+#include "host/core/vector3.h"
 
 namespace host {
 
@@ -40,8 +45,8 @@ enum class TweenState { Running, Paused, Finished, Cancelled };
 namespace tween_detail {
 struct TweenData {
   // Applies the value at eased fraction 0..1 (1 is exactly the end value); snap: whole numbers.
-  std::function<void(float eased, bool snap)> apply;
-  std::function<void()> onComplete;
+  SmallFunction<void(float eased, bool snap)> apply;
+  SmallFunction<void()> onComplete;
   std::weak_ptr<char> targetLife;
   bool hasTarget = false;
   const Object* target = nullptr;
@@ -62,7 +67,7 @@ class TweenHandle {
   TweenHandle& SetEase(Ease e);
   // Rounds the tweened values to whole numbers (pixels).
   TweenHandle& SetSnapping(bool snap);
-  TweenHandle& OnComplete(std::function<void()> callback);
+  TweenHandle& OnComplete(SmallFunction<void()> callback);
   // Seconds to wait before starting; the start value is the one at creation.
   TweenHandle& SetDelay(float seconds);
   // Advances with unscaled time (keeps moving when time scale is 0).
@@ -93,19 +98,27 @@ class TweenManager {
   TweenHandle LocalRotate(Transform& t, const Quaternion& localTarget, float duration);
   TweenHandle Scale(Transform& t, const Vector3& localTarget, float duration);
   // A float from `from` to `to`, handed to `setter` every frame; stops when `target` (if any) dies.
-  TweenHandle Value(float from, float to, float duration, std::function<void(float)> setter,
+  TweenHandle Value(float from, float to, float duration, SmallFunction<void(float), 48> setter,
                     const Object* target = nullptr);
   // Any value: `apply` gets the eased fraction (0..1, exactly 1 at the end) and the snap flag.
-  TweenHandle Custom(const Object* target, float duration, std::function<void(float, bool)> apply);
+  TweenHandle Custom(const Object* target, float duration, SmallFunction<void(float, bool)> apply);
 
   // Kills every tween of this target; with complete, each jumps to its end first.
   void KillAll(const Object* target, bool complete = false);
   void KillAll();
   void Step(float deltaTime, float unscaledDeltaTime);
   std::size_t ActiveCount() const;
+  // Makes room for `count` tweens at once: list capacity and recycled states made ahead, so that
+  // starting up to that many allocates nothing.
+  void Reserve(std::size_t count);
+  // Ended tweens' states kept for reuse (tests read it).
+  std::size_t PooledCount() const { return pool_.size(); }
 
  private:
   std::vector<std::shared_ptr<tween_detail::TweenData>> tweens_;
+  // Ended tweens nobody holds a handle to, reset: Custom takes them before making a new one.
+  std::vector<std::shared_ptr<tween_detail::TweenData>> pool_;
+  std::vector<std::shared_ptr<tween_detail::TweenData>> ended_;  // Step's scratch, kept for its capacity
 };
 
 }  // namespace host

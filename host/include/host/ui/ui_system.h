@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/core/scratch_pool.h"
 #include "host/core/vector2.h"
 #include "host/input/input_event.h"
 #include "host/render/overlay.h"
@@ -60,8 +61,10 @@ class UiSystem : public WorldSystem, public OverlaySource {
   void ProcessPointerEvents(const std::vector<InputEvent>& events);
   // Graphics that would take the pointer at a screen point, topmost first.
   std::vector<Graphic*> RaycastAll(Vector2 screenPoint);
+  // The topmost of them (RaycastAll's first), nullptr when none; allocates nothing once warmed up.
+  Graphic* RaycastTop(Vector2 screenPoint);
   // True when a graphic that takes pointer events is under the point.
-  bool IsPointerOverElement(Vector2 screenPoint) { return !RaycastAll(screenPoint).empty(); }
+  bool IsPointerOverElement(Vector2 screenPoint) { return RaycastTop(screenPoint) != nullptr; }
   // True while a press that began on an element is held.
   bool isPressing() const { return pressing_ && pressOnElement_; }
 
@@ -114,6 +117,8 @@ class UiSystem : public WorldSystem, public OverlaySource {
   std::vector<DrawItem> drawScratch_;
   std::vector<Visit> visitScratch_;
   std::vector<Graphic*> graphicScratch_;
+  std::vector<DrawItem> raycastScratch_;     // hit tests' own: they may run between drawing's uses
+  ScratchPool<Ref<Component>> sendScratch_;  // pointer handlers' targets, per event
 
   // The press in progress.
   bool pressing_ = false;

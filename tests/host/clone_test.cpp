@@ -246,3 +246,62 @@ TEST_F(CloneTest, PlacementFollowsTheCall) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+// A clone spread over one-unit steps: no creation step until the promotion, references remapped
+// although another clone of the same sources runs between the steps, the component asked for found.
+TEST_F(CloneTest, ASlicedCloneMatchesInstantiateAcrossSteps) {
+  const std::size_t before = w.world.objectCount();
+  auto sliced = w.world.BeginSlicedClone(*prefab, bodyLink);
+  int steps = 0;
+  bool done = false;
+  while (!done && steps < 100) {
+    done = sliced->Step(1);
+    ++steps;
+    if (!done) {
+      EXPECT_FALSE(sliced->done());
+      EXPECT_LT(sliced->progress(), 1.0f);
+      // Another clone in between overwrites the copies recorded in the sources.
+      w.world.DestroyImmediate(w.world.Instantiate(*prefab));
+      EXPECT_FALSE(bodyLink->hasAwoken());
+    }
+  }
+  ASSERT_TRUE(done);
+  EXPECT_GT(steps, 3);  // objects and fields took several calls, the promotion its own
+  GameObject* clone = sliced->root();
+  ASSERT_NE(clone, nullptr);
+  EXPECT_FALSE(clone->isTemplate());
+  GameObject* cloneBody = &clone->transform().GetChild(0)->gameObject();
+  auto* cRoot = clone->GetComponent<Link>();
+  auto* cBody = cloneBody->GetComponent<Link>();
+  EXPECT_EQ(sliced->found(), cBody);
+  EXPECT_EQ(cRoot->peers, (std::vector<Ref<Link>>{cBody, cRoot, outside}));
+  EXPECT_EQ(cBody->peer.Get(), cRoot);
+  EXPECT_EQ(cBody->object.Get(), &outside->gameObject());
+  EXPECT_EQ(cRoot->peerInAwake, cBody);  // every field was in place before the creation steps
+  EXPECT_TRUE(cRoot->hasAwoken());
+  EXPECT_FALSE(cloneBody->transform().GetChild(0)->gameObject().activeInHierarchy());  // Hidden stays off
+  EXPECT_EQ(w.world.objectCount(), before + 3);
+}
+
+// An unfinished clone dropped, or whose template dies, leaves no object behind.
+TEST_F(CloneTest, AnUnfinishedSlicedCloneLeavesNothing) {
+  const std::size_t before = w.world.objectCount();
+  {
+    auto sliced = w.world.BeginSlicedClone(*prefab);
+    EXPECT_FALSE(sliced->Step(2));
+    EXPECT_GT(w.world.objectCount(), before);
+  }
+  EXPECT_EQ(w.world.objectCount(), before);
+  auto sliced = w.world.BeginSlicedClone(*prefab);
+  EXPECT_FALSE(sliced->Step(2));
+  w.world.DestroyImmediate(prefab);
+  EXPECT_TRUE(sliced->Step(100));
+  EXPECT_EQ(sliced->root(), nullptr);
+  EXPECT_EQ(w.world.objectCount(), before - 3);
+}
+
+}  // namespace
+}  // namespace host

@@ -22,6 +22,7 @@
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/app/screen.h"
@@ -174,6 +175,57 @@ class World {
   // Content loading support: turns a staged template hierarchy into live scene objects (the
   // caller holds a Batch). `root` must be a template root.
   void PromoteToScene(GameObject* root, Transform* parent = nullptr);
+  // A clone spread over several calls, for content too large to copy in one frame (a level): the
+  // copy is built as a template, then its fields are copied, then it joins the scene with its
+  // creation steps run together, as Instantiate(original) does at the root. Work is counted in
+  // objects and components (one unit each), never in time, so a run repeats frame for frame.
+  class SlicedClone {
+   public:
+    ~SlicedClone();  // an unfinished copy is destroyed
+    SlicedClone(const SlicedClone&) = delete;
+    SlicedClone& operator=(const SlicedClone&) = delete;
+    // Does at most `units` of work; the promotion into the scene always has a call of its own.
+    // True once done (also when the original died: then root() is nullptr).
+    bool Step(std::size_t units);
+    bool done() const { return stage_ == Stage::Done; }
+    // The work of the build and field stages, in units.
+    std::size_t units() const { return total_; }
+    // 0..1.
+    float progress() const;
+    // The copy once done (nullptr when the original died or the copy was destroyed since).
+    GameObject* root() const { return root_.Get(); }
+    // The copy of the `find` component given to BeginSlicedClone, once done.
+    Component* found() const { return found_.Get(); }
+
+   private:
+    friend class World;
+    enum class Stage { Build, Fields, Promote, Done };
+    struct ObjectPair {
+      const GameObject* source;
+      GameObject* copy;
+    };
+    struct ComponentPair {
+      const Component* source;
+      Component* copy;
+    };
+    SlicedClone(World& world, const GameObject& original, const Component* find);
+    void Abort();
+
+    World& world_;
+    Ref<GameObject> original_;
+    const Component* find_;
+    Stage stage_ = Stage::Build;
+    std::size_t total_ = 0;  // units of the build and field stages
+    std::size_t doneUnits_ = 0;
+    std::vector<std::pair<const GameObject*, Transform*>> stack_;  // sources left, with the copy's parent
+    std::vector<ObjectPair> objects_;
+    std::vector<ComponentPair> components_;
+    std::size_t nextField_ = 0;
+    Ref<GameObject> root_;
+    Ref<Component> found_;
+  };
+  std::unique_ptr<SlicedClone> BeginSlicedClone(const GameObject& original, const Component* find = nullptr);
+
   // Clones without running creation steps; the copy stays a template when `asTemplate`. With
   // `find` (a component inside `original`), `found` is set to its copy.
   GameObject* CloneHierarchy(const GameObject& original, Transform* parent, bool asTemplate,

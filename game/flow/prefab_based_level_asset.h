@@ -2,7 +2,7 @@
 // PrefabBasedLevelAsset: a level that is a template object; loading clones it into the scene and
 // unloading destroys the clone (deferred to the end of the frame). A level small enough for one
 // frame's budget loads and unloads at once; a larger one is spread over frames by its handles
-// (a slice of objects a frame; the creation steps of the whole level still run together).
+// (a slice of objects, then of creation steps, a frame; the level starts once all of it is awake).
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -14,8 +14,8 @@
 
 class PrefabBasedLevelAsset : public LevelAsset {
  public:
-  // Work per frame of an asynchronous load: objects made plus components made plus components
-  // whose fields are copied (each about 0.3 µs in a release build, so a slice costs a few ms).
+  // Work per frame of an asynchronous load: objects made plus components made, whose fields are
+  // copied, or awoken (about 0.3 µs each to make or copy, 1.3 µs to awaken in a release build).
   // Counted, not timed, so that a run repeats frame for frame.
   static constexpr std::size_t kLoadUnitsPerFrame = 20000;
   // Objects destroyed per frame of an asynchronous unload (each about 1.5 µs in a release build).

@@ -136,7 +136,7 @@ World::SlicedClone::SlicedClone(World& world, const GameObject& original, const 
   }
   objects_.reserve(objectCount);
   components_.reserve(componentCount);
-  total_ = objectCount + 2 * componentCount;  // every component is made, then its fields copied
+  total_ = objectCount + 3 * componentCount;  // every component is made, its fields copied, then it is awoken
   if (const std::size_t need = world.objects_.size() + objectCount; need > world.objects_.capacity()) {
     world.objects_.reserve(std::max(need, 2 * world.objects_.capacity()));
   }
@@ -148,12 +148,29 @@ World::SlicedClone::~SlicedClone() {
 }
 
 void World::SlicedClone::Abort() {
-  // The copy is still a template: destroying it runs no steps.
   // (Reached through the copy, not world_: the handle may outlive its world.)
-  if (GameObject* root = root_.Get(); root != nullptr && root->isTemplate()) root->world().DestroyImmediate(root);
+  if (GameObject* root = root_.Get(); root != nullptr) {
+    if (root->isTemplate()) {
+      root->world().DestroyImmediate(root);  // still a template: destroying it runs no steps
+    } else {
+      // Half awake in the scene: off at once (nothing of it starts or runs), gone at the frame's end.
+      root->SetActive(false);
+      root->world().Destroy(root);
+    }
+  }
+  ReleaseStarts();
   root_.Reset(nullptr);
   stack_.clear();
+  awake_.clear();
   stage_ = Stage::Done;
+}
+
+void World::SlicedClone::ReleaseStarts() {
+  // Through each component: the world may be gone, and then so are they.
+  for (Ref<Component>& r : starts_) {
+    if (Component* c = r.Get()) c->gameObject().world().pendingStart_.push_back(std::move(r));
+  }
+  starts_.clear();
 }
 
 float World::SlicedClone::progress() const {
@@ -164,7 +181,7 @@ float World::SlicedClone::progress() const {
 
 bool World::SlicedClone::Step(std::size_t units) {
   if (stage_ == Stage::Done) return true;
-  if (!original_) {
+  if (stage_ != Stage::Wake && !original_) {  // once in the scene the copy no longer needs it
     Abort();
     return true;
   }
@@ -225,22 +242,33 @@ bool World::SlicedClone::Step(std::size_t units) {
     stage_ = Stage::Promote;
     return false;
   }
-  // Stage::Promote
   GameObject* root = root_.Get();
-  if (root == nullptr) {
+  if (root == nullptr) {  // destroyed before or while it woke
     Abort();
     return true;
   }
-  const GameObject* original = original_.Get();
-  if (original->transform().parent() != nullptr) {
-    // A child cloned to the root keeps its world placement.
-    root->transform_.SetLocalPositionAndRotation(original->transform().position(), original->transform().rotation());
-    root->transform_.SetLocalScale(original->transform().lossyScale());
+  if (stage_ == Stage::Promote) {
+    const GameObject* original = original_.Get();
+    if (original->transform().parent() != nullptr) {
+      // A child cloned to the root keeps its world placement.
+      root->transform_.SetLocalPositionAndRotation(original->transform().position(), original->transform().rotation());
+      root->transform_.SetLocalScale(original->transform().lossyScale());
+    }
+    objects_ = {};
+    components_ = {};
+    world_.PromoteHeld(root, awake_);
+    total_ = doneUnits_ + awake_.size();  // components of objects off at design time stay asleep
+    stage_ = Stage::Wake;
+    if (!awake_.empty()) return false;
   }
+  // Stage::Wake
+  const std::size_t before = nextAwake_;
+  world_.AwakenHeld(awake_, nextAwake_, std::max<std::size_t>(units, 1), starts_);
+  doneUnits_ += nextAwake_ - before;
+  if (nextAwake_ < awake_.size()) return false;
+  awake_ = {};
+  ReleaseStarts();
   stage_ = Stage::Done;
-  objects_.clear();
-  components_.clear();
-  world_.PromoteToScene(root, nullptr);
   return true;
 }
 

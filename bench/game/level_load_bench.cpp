@@ -9,7 +9,9 @@
 //   BM_LevelCloneParts the clone of 10,000 cells split into building, promotion and destruction
 //   BM_LevelSwitch/N   the game's own switch (StateGameController between two such levels), one
 //                      frame after another: `max_frame_ms` is the longest frame of a switch,
-//                      `frames` how many frames it spans
+//                      `max_load_frame_ms` that of its unload and load (until the new level
+//                      runs), `max_start_frame_ms` that of the new level's first two frames (its
+//                      Start steps), `frames` how many frames it spans
 //
 // Counters per level in ms, per cell in µs, `allocs_per_cell` heap allocations per cell. The
 // per-cell cost at 10,000 cells against that at 1,000 shows how the load scales.
@@ -226,17 +228,23 @@ void BM_LevelSwitch(benchmark::State& state) {
     auto* controller = w.world.CreateObject("Game")->AddComponent<StateGameController>();
     controller->levelStorage = storage.value();
     int next = 0;
-    // Runs one switch to level `next`; returns the longest frame and counts the frames.
-    auto runSwitch = [&](double& maxMs, int& frames) {
+    // The longest frame of each part of a switch: the old level's unload and the new one's load
+    // (until the new session runs), then the new level's first frames (its Start steps).
+    struct Longest {
+      double load = 0.0;
+      double start = 0.0;
+    };
+    // Runs one switch to level `next`; returns its longest frames and counts the frames.
+    auto runSwitch = [&](Longest& longest, int& frames) {
       const GameSession* before = controller->CurrentSession();
       controller->StartLevel(storage.value()->levelAssets[static_cast<std::size_t>(next)]);
       next = 1 - next;
-      maxMs = 0.0;
+      longest = {};
       frames = 0;
       while (controller->CurrentSession() == before && frames < 10000) {
         const auto t0 = Clock::now();
         w.world.Step(kFrameSeconds);
-        maxMs = std::max(maxMs, Ms(Clock::now() - t0));
+        longest.load = std::max(longest.load, Ms(Clock::now() - t0));
         ++frames;
       }
       // Requested between frames, the old level's destruction and the new one's clone share the
@@ -244,20 +252,23 @@ void BM_LevelSwitch(benchmark::State& state) {
       for (int k = 0; k < 2; ++k) {
         const auto t0 = Clock::now();
         w.world.Step(kFrameSeconds);
-        maxMs = std::max(maxMs, Ms(Clock::now() - t0));
+        longest.start = std::max(longest.start, Ms(Clock::now() - t0));
       }
     };
-    double maxMs = 0.0;
+    Longest longest;
     int frames = 0;
-    runSwitch(maxMs, frames);  // the first level, so every measured switch replaces one
-    double worst = 0.0;
+    runSwitch(longest, frames);  // the first level, so every measured switch replaces one
+    Longest worst;
     double frameSum = 0.0;
     for (auto _ : state) {
-      runSwitch(maxMs, frames);
-      worst = std::max(worst, maxMs);
+      runSwitch(longest, frames);
+      worst.load = std::max(worst.load, longest.load);
+      worst.start = std::max(worst.start, longest.start);
       frameSum += frames;
     }
-    state.counters["max_frame_ms"] = worst;
+    state.counters["max_frame_ms"] = std::max(worst.load, worst.start);
+    state.counters["max_load_frame_ms"] = worst.load;
+    state.counters["max_start_frame_ms"] = worst.start;
     state.counters["frames"] = frameSum / static_cast<double>(state.iterations());
   }
   host::SetPreferencesFileForTests({});

@@ -1,10 +1,13 @@
 #include "game/flow/state_game_controller.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "host/core/log.h"
 #include "host/scene/world.h"
 #include "host/storage/preference_store.h"
+#include "host/ui/canvas.h"
+#include "host/ui/rect_transform.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ class LevelEventListener {
 
 void StateGameController::Describe(host::TypeBuilder<StateGameController>& t) {
   t.Field("levelStorage", &StateGameController::levelStorage).Required();
+  t.Field("switchCurtainSeconds", &StateGameController::switchCurtainSeconds).Range(0.0f, 2.0f);
   t.Call("ResetLevels", &StateGameController::ResetLevels);
 }
 
@@ -42,6 +46,38 @@ void StateGameController::Awake() {
   CoroutineRunner* runner = CoroutineRunner::CreateCoroutineRunner(world(), false);
   runner->transform().SetParent(&transform(), false);
   levelLoadingRunner_ = runner;
+  if (switchCurtainSeconds > 0.0f) {
+    // Above every other canvas; it takes no pointer, so input during a switch is what it was.
+    host::GameObject* root = world().CreateObject("Level Curtain");
+    root->AddComponent<host::RectTransform>();
+    root->AddComponent<host::Canvas>()->sortingOrder = 1000;
+    host::GameObject* go = world().CreateObject("Image", &root->transform());
+    auto* rect = go->AddComponent<host::RectTransform>();
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect->SetSizeDelta({0.0f, 0.0f});
+    host::Image* image = go->AddComponent<host::Image>();
+    image->color = host::Color{0.0f, 0.0f, 0.0f, 0.0f};
+    image->raycastTarget = false;
+    root->SetActive(false);
+    curtain_ = image;
+  }
+}
+
+host::Routine StateGameController::FadeCurtainCR(float from, float to) {
+  host::Image* image = curtain_.Get();
+  if (image == nullptr) co_return;
+  image->gameObject().transform().parent()->gameObject().SetActive(true);
+  float t = 0.0f;
+  while (true) {
+    const float k = std::min(1.0f, t / switchCurtainSeconds);
+    if (host::Image* i = curtain_.Get()) i->color.a = from + (to - from) * k;
+    if (k >= 1.0f) break;
+    co_await host::WaitFrame{};
+    t += world().time().deltaTime();
+  }
+  if (to <= 0.0f) {
+    if (host::Image* i = curtain_.Get()) i->gameObject().transform().parent()->gameObject().SetActive(false);
+  }
 }
 
 void StateGameController::SetCurrentState(State state) {
@@ -55,9 +91,8 @@ void StateGameController::StartNextLevel() {
     host::Log::Warning("LevelStorage is null");
     return;
   }
-  std::shared_ptr<LevelAsset> level =
-      levelStorage->GetLevel(static_cast<std::int64_t>(playerAchievedLevel.Value()) + 1,
-                             LevelStorage::EndOfLevelBehaviour::LoopBack);
+  std::shared_ptr<LevelAsset> level = levelStorage->GetLevel(static_cast<std::int64_t>(playerAchievedLevel.Value()) + 1,
+                                                             LevelStorage::EndOfLevelBehaviour::LoopBack);
   if (!level) return;  // GetLevel logged why
   StartLevel(std::move(level));
 }
@@ -77,6 +112,8 @@ void StateGameController::StartLevel(std::shared_ptr<LevelAsset> level) {
 }
 
 host::Routine StateGameController::StartGameLoop(std::shared_ptr<LevelAsset> level) {
+  const bool curtain = currentSession_ != nullptr && curtain_.Get() != nullptr;
+  if (curtain) co_await FadeCurtainCR(0.0f, 1.0f);
   if (std::shared_ptr<const GameSession> old = currentSession_) {
     std::unique_ptr<LevelAsset::IAsyncLevelUnload> unload = old->LevelAsset()->UnLoadLevelAsync(old->LevelController());
     LevelAsset::IAsyncLevelUnload* u = unload.get();
@@ -93,13 +130,15 @@ host::Routine StateGameController::StartGameLoop(std::shared_ptr<LevelAsset> lev
   auto session = std::make_shared<const GameSession>(level, controller);
   if (gameLoop_.IsRunning()) StopRoutine(gameLoop_);
   gameLoop_ = StartRoutine(GameLoopCR(std::move(session)));
+  if (curtain) co_await FadeCurtainCR(1.0f, 0.0f);
 }
 
 host::Routine StateGameController::GameLoopCR(std::shared_ptr<const GameSession> session) {
   currentSession_ = session;
   SetCurrentState(State::Playing);
   bool ended = false;
-  LevelEventListener endedListener(session->LevelController(), &LevelController::LevelEnded, [&ended] { ended = true; });
+  LevelEventListener endedListener(session->LevelController(), &LevelController::LevelEnded,
+                                   [&ended] { ended = true; });
   // A level that settles its outcome before it ends gets its win stored then (see LevelCompleted).
   LevelEventListener completedListener(session->LevelController(), &LevelController::LevelCompleted,
                                        [this, session] { StoreWin(*session); });

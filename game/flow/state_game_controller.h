@@ -25,6 +25,7 @@
 #include "host/core/event.h"
 #include "host/routine/routine.h"
 #include "host/scene/component.h"
+#include "host/ui/image.h"
 
 class StateGameController : public host::Component {
  public:
@@ -32,6 +33,10 @@ class StateGameController : public host::Component {
 
   // The level list (design-time setting).
   std::shared_ptr<::LevelStorage> levelStorage;
+  // Seconds a full-screen curtain takes to fade in before a switch from one level to another (the
+  // switch runs behind it) and out once the new level runs; 0: no curtain. The first level loads
+  // without one. Design-time setting, read in Awake; 0..2.
+  float switchCurtainSeconds = 0.0f;
   // Raised after every change of CurrentState (not when a write keeps the value).
   host::Event<> StateChanged;
   // The index of the last won level; -1 until a level is won.
@@ -69,13 +74,16 @@ class StateGameController : public host::Component {
   void ResetLevels();
   host::Routine StartGameLoop(std::shared_ptr<LevelAsset> level);
   host::Routine GameLoopCR(std::shared_ptr<const GameSession> session);
+  // Fades the curtain's opacity from `from` to `to` over switchCurtainSeconds (scaled time).
+  host::Routine FadeCurtainCR(float from, float to);
   // Stores the session's level as the reached one when its controller reports a win.
   void StoreWin(const GameSession& session);
 
   State currentState_ = State::Prepare;
   std::shared_ptr<const GameSession> currentSession_;
   host::Ref<CoroutineRunner> levelLoadingRunner_;
-  host::RoutineHandle gameLoop_;  // the running GameLoopCR; a newer session's run replaces it
+  host::Ref<host::Image> curtain_;  // its root object is off unless a switch runs
+  host::RoutineHandle gameLoop_;    // the running GameLoopCR; a newer session's run replaces it
 };
 
 template <>

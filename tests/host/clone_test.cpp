@@ -246,3 +246,147 @@ TEST_F(CloneTest, PlacementFollowsTheCall) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+// A clone spread over one-unit steps: no creation step until the promotion, references remapped
+// although another clone of the same sources runs between the steps, the component asked for found.
+TEST_F(CloneTest, ASlicedCloneMatchesInstantiateAcrossSteps) {
+  const std::size_t before = w.world.objectCount();
+  auto sliced = w.world.BeginSlicedClone(*prefab, bodyLink);
+  int steps = 0;
+  bool done = false;
+  while (!done && steps < 100) {
+    done = sliced->Step(1);
+    ++steps;
+    if (!done) {
+      EXPECT_FALSE(sliced->done());
+      EXPECT_LT(sliced->progress(), 1.0f);
+      // Another clone in between overwrites the copies recorded in the sources.
+      w.world.DestroyImmediate(w.world.Instantiate(*prefab));
+      EXPECT_FALSE(bodyLink->hasAwoken());
+    }
+  }
+  ASSERT_TRUE(done);
+  EXPECT_GT(steps, 3);  // objects and fields took several calls, the promotion its own
+  GameObject* clone = sliced->root();
+  ASSERT_NE(clone, nullptr);
+  EXPECT_FALSE(clone->isTemplate());
+  GameObject* cloneBody = &clone->transform().GetChild(0)->gameObject();
+  auto* cRoot = clone->GetComponent<Link>();
+  auto* cBody = cloneBody->GetComponent<Link>();
+  EXPECT_EQ(sliced->found(), cBody);
+  EXPECT_EQ(cRoot->peers, (std::vector<Ref<Link>>{cBody, cRoot, outside}));
+  EXPECT_EQ(cBody->peer.Get(), cRoot);
+  EXPECT_EQ(cBody->object.Get(), &outside->gameObject());
+  EXPECT_EQ(cRoot->peerInAwake, cBody);  // every field was in place before the creation steps
+  EXPECT_TRUE(cRoot->hasAwoken());
+  EXPECT_FALSE(cloneBody->transform().GetChild(0)->gameObject().activeInHierarchy());  // Hidden stays off
+  EXPECT_EQ(w.world.objectCount(), before + 3);
+}
+
+// An unfinished clone dropped, or whose template dies, leaves no object behind.
+TEST_F(CloneTest, AnUnfinishedSlicedCloneLeavesNothing) {
+  const std::size_t before = w.world.objectCount();
+  {
+    auto sliced = w.world.BeginSlicedClone(*prefab);
+    EXPECT_FALSE(sliced->Step(2));
+    EXPECT_GT(w.world.objectCount(), before);
+  }
+  EXPECT_EQ(w.world.objectCount(), before);
+  auto sliced = w.world.BeginSlicedClone(*prefab);
+  EXPECT_FALSE(sliced->Step(2));
+  w.world.DestroyImmediate(prefab);
+  EXPECT_TRUE(sliced->Step(100));
+  EXPECT_EQ(sliced->root(), nullptr);
+  EXPECT_EQ(w.world.objectCount(), before - 3);
+}
+
+}  // namespace
+}  // namespace host
+
+namespace host {
+namespace {
+
+// A template of mixed execution orders, large enough that one-unit steps wake it over many calls:
+// Root [LateRecording, RecordingComponent] { Cell i [EarlyRecording, RecordingComponent, Link]
+// { Part i [LateRecording] } } for i < 4, with one cell off at design time.
+class SlicedWakeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prefab = w.Template("Root");
+    prefab->AddComponent<LateRecording>();
+    prefab->AddComponent<RecordingComponent>();
+    for (int i = 0; i < 4; ++i) {
+      GameObject* cell = w.Template("Cell " + std::to_string(i), prefab);
+      cell->AddComponent<EarlyRecording>();
+      cell->AddComponent<RecordingComponent>();
+      cell->AddComponent<Link>();
+      w.Template("Part " + std::to_string(i), cell)->AddComponent<LateRecording>();
+      if (i == 2) cell->SetActive(false);
+    }
+  }
+
+  // Runs `sliced` one unit a step with a frame between steps; returns the steps taken.
+  int RunWithFrames(World::SlicedClone& sliced) {
+    int steps = 0;
+    while (!sliced.Step(1) && steps < 1000) {
+      ++steps;
+      w.world.Step(1.0 / 60.0);
+      // Nothing of the copy starts (or updates) while part of it is still asleep.
+      EXPECT_TRUE(log.Only({"Start", "Update"}).empty()) << "step " << steps;
+    }
+    return steps + 1;
+  }
+
+  test::RecordLog log;
+  test::TestWorld w;
+  GameObject* prefab = nullptr;
+};
+
+// Woken a component a frame, the copy runs its creation steps in the order one Instantiate gives
+// them, and starts in the frame after the last one, as Instantiate's copy would.
+TEST_F(SlicedWakeTest, WakesInTheOrderOfASingleJoinAndStartsAtTheEnd) {
+  GameObject* joined = w.world.Instantiate(*prefab);
+  w.world.Step(1.0 / 60.0);
+  const Lines single = log.lines();
+  ASSERT_FALSE(log.Only({"Start"}).empty());
+  w.world.DestroyImmediate(joined);
+  log.Clear();
+
+  auto sliced = w.world.BeginSlicedClone(*prefab);
+  EXPECT_GT(RunWithFrames(*sliced), 10);
+  ASSERT_NE(sliced->root(), nullptr);
+  EXPECT_EQ(sliced->progress(), 1.0f);
+  w.world.Step(1.0 / 60.0);
+  EXPECT_EQ(log.lines(), single);
+  EXPECT_FALSE(sliced->root()->transform().GetChild(2)->gameObject().activeInHierarchy());
+}
+
+// The copy destroyed half awake, or the handle dropped then: the steps end, every component that
+// woke gets its destruction steps, none that slept does, and nothing of the copy is left.
+TEST_F(SlicedWakeTest, ACopyDestroyedOrDroppedHalfAwakeGoesWhole) {
+  const std::size_t before = w.world.objectCount();
+  for (const bool drop : {false, true}) {
+    log.Clear();
+    auto sliced = w.world.BeginSlicedClone(*prefab);
+    while (log.Only({"Awake"}).size() < 3) ASSERT_FALSE(sliced->Step(1));
+    if (drop) {
+      sliced.reset();
+    } else {
+      w.world.Destroy(sliced->root());
+    }
+    w.world.Step(1.0 / 60.0);
+    if (!drop) {
+      EXPECT_TRUE(sliced->Step(1));
+      EXPECT_EQ(sliced->root(), nullptr);
+    }
+    EXPECT_EQ(w.world.objectCount(), before) << "drop " << drop;
+    EXPECT_EQ(log.Only({"OnDestroy"}).size(), 3U) << "drop " << drop;
+    EXPECT_TRUE(log.Only({"Start"}).empty()) << "drop " << drop;
+  }
+}
+
+}  // namespace
+}  // namespace host

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "host/core/log.h"
 #include "host/scene/game_object.h"
@@ -117,8 +118,8 @@ void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
 
 Transform* Transform::GetChild(std::size_t index) const {
   if (index >= children_.size()) {
-    Log::Error("scene.child_index: {} has {} children; index {} is out of range", owner_->name(),
-               children_.size(), index);
+    Log::Error("scene.child_index: {} has {} children; index {} is out of range", owner_->name(), children_.size(),
+               index);
     return nullptr;
   }
   return children_[index];
@@ -177,7 +178,8 @@ Transform& Transform::root() {
 void Transform::LinkParent(Transform* newParent, int siblingIndex) {
   if (parent_ != nullptr) {
     auto& list = parent_->children_;
-    list.erase(std::find(list.begin(), list.end(), this));
+    // From the back: a level unloaded a slice at a time removes the last of many children first.
+    list.erase(std::prev(std::find(list.rbegin(), list.rend(), this).base()));
   }
   parent_ = newParent;
   if (newParent != nullptr) {
@@ -198,8 +200,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     return;
   }
   if (newParent != nullptr && newParent->owner_->isTemplate() != owner_->isTemplate()) {
-    Log::Error("scene.parent_template: {} and {} are not both templates or both in the scene; clone the template instead",
-               owner_->name(), newParent->owner_->name());
+    Log::Error(
+        "scene.parent_template: {} and {} are not both templates or both in the scene; clone the template instead",
+        owner_->name(), newParent->owner_->name());
     return;
   }
   if (newParent != nullptr && newParent->IsChildOf(*this)) {

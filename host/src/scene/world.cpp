@@ -1,6 +1,7 @@
 #include "host/scene/world.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "host/content/type_registry.h"
 #include "host/core/log.h"
@@ -195,6 +196,30 @@ void World::EndBatch() {
     }
     componentScratch_.Give(std::move(list));
   }
+}
+
+void World::PromoteHeld(GameObject* root, std::vector<Ref<Component>>& awake) {
+  Batch batch(*this);
+  const std::size_t from = pendingAwake_.size();
+  PromoteToScene(root, nullptr);  // its own batch closes inside ours: nothing is awoken yet
+  awake.assign(std::make_move_iterator(pendingAwake_.begin() + static_cast<std::ptrdiff_t>(from)),
+               std::make_move_iterator(pendingAwake_.end()));
+  pendingAwake_.resize(from);
+  SortByExecutionOrder(awake);  // as EndBatch sorts the queue, which held only these (from is 0 outside batches)
+}
+
+void World::AwakenHeld(const std::vector<Ref<Component>>& awake, std::size_t& next, std::size_t count,
+                       std::vector<Ref<Component>>& starts) {
+  const std::size_t from = pendingStart_.size();
+  const std::size_t end = std::min(awake.size(), next + count);
+  for (; next < end; ++next) {
+    Component* c = awake[next].Get();
+    if (c != nullptr && c->gameObject_->activeInHierarchy_) Awaken(*c);
+  }
+  // Only FlushStarts empties the queue, and no creation step runs it.
+  starts.insert(starts.end(), std::make_move_iterator(pendingStart_.begin() + static_cast<std::ptrdiff_t>(from)),
+                std::make_move_iterator(pendingStart_.end()));
+  pendingStart_.resize(from);
 }
 
 void World::FlushStarts() {

@@ -211,7 +211,7 @@ class Event {
     return true;
   }
   void Compact() {
-    std::erase_if(entries_, [](const Entry& e) { return !e.alive; });
+    entries_.EraseIf([](const Entry& e) { return !e.alive; });
     dead_ = 0;
     owned_ = 0;
     for (const Entry& e : entries_) owned_ += e.owned ? 1 : 0;
@@ -219,7 +219,46 @@ class Event {
 
   static constexpr std::size_t kFirstPurge = 16;
 
-  std::deque<Entry> entries_;
+  // Made on the first subscription: most events of a cloned level (one or more per component) are
+  // never subscribed, and an empty std::deque already allocates its map and a 512-byte block.
+  class Entries {
+   public:
+    Entries() = default;
+    Entries(const Entries& o) : d_(o.d_ ? std::make_unique<std::deque<Entry>>(*o.d_) : nullptr) {}
+    Entries& operator=(const Entries& o) {
+      if (this != &o) d_ = o.d_ ? std::make_unique<std::deque<Entry>>(*o.d_) : nullptr;
+      return *this;
+    }
+    Entries(Entries&&) noexcept = default;
+    Entries& operator=(Entries&&) noexcept = default;
+    std::size_t size() const { return d_ ? d_->size() : 0; }
+    Entry& operator[](std::size_t i) { return (*d_)[i]; }
+    auto begin() { return d_ ? d_->begin() : Empty().begin(); }
+    auto end() { return d_ ? d_->end() : Empty().end(); }
+    auto begin() const { return d_ ? d_->cbegin() : Empty().cbegin(); }
+    auto end() const { return d_ ? d_->cend() : Empty().cend(); }
+    auto rbegin() { return d_ ? d_->rbegin() : Empty().rbegin(); }
+    auto rend() { return d_ ? d_->rend() : Empty().rend(); }
+    void push_back(Entry&& e) {
+      if (!d_) d_ = std::make_unique<std::deque<Entry>>();
+      d_->push_back(std::move(e));
+    }
+    void clear() { d_.reset(); }
+    template <class P>
+    void EraseIf(P p) {
+      if (d_) std::erase_if(*d_, p);
+    }
+
+   private:
+    // One shared empty list, so that iterators of an event without subscribers compare equal.
+    static std::deque<Entry>& Empty() {
+      static std::deque<Entry> empty;
+      return empty;
+    }
+    std::unique_ptr<std::deque<Entry>> d_;
+  };
+
+  Entries entries_;
   EventToken lastToken_ = 0;
   std::size_t dead_ = 0;
   std::size_t owned_ = 0;  // entries with an owner, removed or not

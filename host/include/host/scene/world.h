@@ -22,6 +22,7 @@
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/app/screen.h"
@@ -174,6 +175,65 @@ class World {
   // Content loading support: turns a staged template hierarchy into live scene objects (the
   // caller holds a Batch). `root` must be a template root.
   void PromoteToScene(GameObject* root, Transform* parent = nullptr);
+  // A clone spread over several calls, for content too large to copy in one frame (a level): the
+  // copy is built as a template, then its fields are copied, then it joins the scene (all of it at
+  // once, every object active as Instantiate(original) makes it at the root), then its components
+  // are awoken a slice per call in the one order a single join gives them (execution order, then
+  // creation order, sorted once). Every Start queued while the copy wakes is held back until its
+  // last component is awake, so no part of it starts or updates half awake. Work is counted in
+  // objects and components (one unit each), never in time, so a run repeats frame for frame.
+  class SlicedClone {
+   public:
+    ~SlicedClone();  // an unfinished copy is destroyed
+    SlicedClone(const SlicedClone&) = delete;
+    SlicedClone& operator=(const SlicedClone&) = delete;
+    // Does at most `units` of work; the promotion into the scene always has a call of its own.
+    // True once done (also when the original died: then root() is nullptr).
+    bool Step(std::size_t units);
+    bool done() const { return stage_ == Stage::Done; }
+    // The work of all stages but the promotion, in units.
+    std::size_t units() const { return total_; }
+    // 0..1.
+    float progress() const;
+    // The copy once done (nullptr when the original died or the copy was destroyed since).
+    GameObject* root() const { return root_.Get(); }
+    // The copy of the `find` component given to BeginSlicedClone, once done.
+    Component* found() const { return found_.Get(); }
+
+   private:
+    friend class World;
+    enum class Stage { Build, Fields, Promote, Wake, Done };
+    struct ObjectPair {
+      const GameObject* source;
+      GameObject* copy;
+    };
+    struct ComponentPair {
+      const Component* source;
+      Component* copy;
+    };
+    SlicedClone(World& world, const GameObject& original, const Component* find);
+    void Abort();
+    // Hands the held Starts back to the world's queue (in the next FlushStarts, sorted).
+    void ReleaseStarts();
+
+    World& world_;
+    Ref<GameObject> original_;
+    const Component* find_;
+    Stage stage_ = Stage::Build;
+    std::size_t total_ = 0;  // units of the build, field and wake stages
+    std::size_t doneUnits_ = 0;
+    std::vector<std::pair<const GameObject*, Transform*>> stack_;  // sources left, with the copy's parent
+    std::vector<ObjectPair> objects_;
+    std::vector<ComponentPair> components_;
+    std::size_t nextField_ = 0;
+    std::vector<Ref<Component>> awake_;  // the copy's components to awaken, in order
+    std::size_t nextAwake_ = 0;
+    std::vector<Ref<Component>> starts_;  // Starts queued while the copy wakes, held back
+    Ref<GameObject> root_;
+    Ref<Component> found_;
+  };
+  std::unique_ptr<SlicedClone> BeginSlicedClone(const GameObject& original, const Component* find = nullptr);
+
   // Clones without running creation steps; the copy stays a template when `asTemplate`. With
   // `find` (a component inside `original`), `found` is set to its copy.
   GameObject* CloneHierarchy(const GameObject& original, Transform* parent, bool asTemplate,
@@ -195,6 +255,12 @@ class World {
   void Deactivate(Component& c);
   void Awaken(Component& c);
   void EndBatch();
+  // PromoteToScene(root, nullptr) whose creation steps wait: `awake` becomes the components it
+  // would awaken, in the order EndBatch runs them.
+  void PromoteHeld(GameObject* root, std::vector<Ref<Component>>& awake);
+  // Awakens awake[next, next + count) as EndBatch does; Starts queued meanwhile go to `starts`.
+  void AwakenHeld(const std::vector<Ref<Component>>& awake, std::size_t& next, std::size_t count,
+                  std::vector<Ref<Component>>& starts);
   void FlushStarts();
   void RunPhase(std::uint32_t phase);
   void AddToPhases(Component& c);

@@ -45,7 +45,10 @@ run_case() {  # case -> writes $work/$1.result
   fi
   "$game" --headless --autoplay --seed 1 --seconds $RUN_FOR --data-dir "$d" --summary "$sum" >"$log" 2>&1 &
   local pid=$!
+  # The fault comes FAULT_AT seconds in, and never before the first save (a loaded machine, a
+  # sanitizer build: the start can take seconds).
   sleep $FAULT_AT
+  for _ in $(seq 300); do [ -f "$d/SavedData.json" ] && break; sleep 0.1; done
   [ -f "$d/SavedData.json" ] || problems+=("no save before the fault")
   if ! break_folder "$c" "$d"; then  # no mounts in this container
     kill $pid; wait $pid; echo "skip: $c: could not break the folder here" >"$work/$c.result"; return

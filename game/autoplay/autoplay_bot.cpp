@@ -140,7 +140,7 @@ T* FirstFindable(const std::vector<host::Ref<T>>& list, bool includeInactive) {
 template <class T>
 void FindAll(const host::World& world, std::vector<host::Ref<T>>& out) {
   out.clear();
-  for (T* t : world.FindObjectsOfType<T>(true)) out.emplace_back(t);
+  world.ForEachObjectOfType<T>(true, [&](T* t) { out.emplace_back(t); });
 }
 
 }  // namespace
@@ -182,7 +182,7 @@ void AutoplayBot::CheckIndicatorsShot() {
   if (shotsTaken_[kShotIndicators] || shotRequest_) return;
   // The HUD's arrows are made once with the scene (the pool too), so one search finds them all.
   if (indicators_.empty()) {
-    for (Indicator* i : world_.FindObjectsOfType<Indicator>(true)) indicators_.emplace_back(i);
+    FindAll(world_, indicators_);
     if (indicators_.empty()) return;
   }
   const bool shown = std::any_of(indicators_.begin(), indicators_.end(),
@@ -982,19 +982,18 @@ void AutoplayBot::RefreshObstacles() {
   obstacles_.clear();
   routeAt_ = -1;
   const host::Transform* vehicle = vehicle_ ? &vehicle_->transform() : nullptr;
-  for (const host::Collider* c : world_.FindObjectsOfType<host::Collider>(false)) {
-    if (c->isTrigger() || c->gameObject().layer() == StampedTile::kStampCellLayer) continue;
-    if (vehicle != nullptr && c->transform().IsChildOf(*vehicle)) continue;
-    if (const auto* body = c->GetComponentInParent<host::Rigidbody>(); body != nullptr && !body->isKinematic())
-      continue;
+  world_.ForEachObjectOfType<host::Collider>(false, [&](const host::Collider* c) {
+    if (c->isTrigger() || c->gameObject().layer() == StampedTile::kStampCellLayer) return;
+    if (vehicle != nullptr && c->transform().IsChildOf(*vehicle)) return;
+    if (const auto* body = c->GetComponentInParent<host::Rigidbody>(); body != nullptr && !body->isKinematic()) return;
     host::Vector3 lo;
     host::Vector3 hi;
     c->GetBounds(lo, hi);
-    if ((hi - lo).SqrMagnitude() <= 0.0f || hi.y < kHullBottom || lo.y > kHullTop) continue;
+    if ((hi - lo).SqrMagnitude() <= 0.0f || hi.y < kHullBottom || lo.y > kHullTop) return;
     const float m = kObstacleMargin;
     const float n = kObstacleNear;
     obstacles_.push_back({lo.x - m, lo.z - m, hi.x + m, hi.z + m, lo.x - n, lo.z - n, hi.x + n, hi.z + n});
-  }
+  });
   // The grown corners, a hair outside their rectangle, and which pairs see each other.
   routeNodes_.assign(2, host::Vector3{});
   for (const Obstacle& o : obstacles_) {

@@ -40,6 +40,9 @@ void StampingZone::Awake() {
 
   if (maxIndicatorsCount > 0) {
     stepsToNextIndicator_ = std::max<std::int32_t>(1, static_cast<std::int32_t>(tiles_.size()) / maxIndicatorsCount);
+    // Every step-th unstamped cell is hinted: at most this many, so SendHints never grows the list.
+    const auto step = static_cast<std::size_t>(stepsToNextIndicator_);
+    hintNodes_.reserve((tiles_.size() + step - 1) / step);
   }
 
   for (const host::Ref<host::Transform>& t : showWhenFinished) {

@@ -163,6 +163,11 @@ TEST_F(SceneTreeTest, SceneWideSearchFindsActiveEnabledComponentsOutsideTemplate
 
   EXPECT_EQ(Ids(w.world.FindObjectsOfType<Marker>()), (std::vector<int>{1, 4, 6}));
   EXPECT_EQ(Ids(w.world.FindObjectsOfType<Marker>(true)), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  for (const bool inactive : {false, true}) {  // the visiting form sees what the list holds, in its order
+    std::vector<Marker*> visited;
+    w.world.ForEachObjectOfType<Marker>(inactive, [&](Marker* m) { visited.push_back(m); });
+    EXPECT_EQ(visited, w.world.FindObjectsOfType<Marker>(inactive)) << "inactive " << inactive;
+  }
   EXPECT_EQ(w.world.FindObjectOfType<Marker>()->id, 1);
   EXPECT_EQ(w.world.FindObjectOfType<Director>(), nullptr);
 

@@ -727,7 +727,7 @@ void AutoplayBot::Steer(const Vehicle& v, host::Vector3 direction, float pull) {
     StopDriving();
     return;
   }
-  direction = AroundObstacles(v, direction / len);
+  direction = direction / len;
   if (!pressed_) {
     const auto p = FindPressPoint();
     if (!p) return;
@@ -771,44 +771,6 @@ void AutoplayBot::Steer(const Vehicle& v, host::Vector3 direction, float pull) {
   const float r = pull >= 1.0f ? reach * 1.15f : reach * std::max(pull, PlayerController::kDriveThreshold + 0.05f);
   pointer_ = pressPoint_ + off * (r / offLen);
   source_.Queue(host::InputEvent::Move(pointer_));
-}
-
-host::Vector3 AutoplayBot::AroundObstacles(const Vehicle& v, host::Vector3 direction) const {
-  auto* physics = world_.GetService<host::PhysicsWorld>();
-  if (physics == nullptr) return direction;
-  // A sphere about as wide as the vehicle's box, swept from a little behind its centre: a post the
-  // box already touches is still ahead of the sphere's start, so it is seen.
-  constexpr float kRadius = 0.9f;
-  constexpr float kBack = 0.6f;
-  constexpr float kLook = 2.5f;
-  constexpr std::uint32_t kSolidProps = ~(1U << 8);  // everything but the cells' layer
-  const host::Vector3 centre = v.controller->transform().position() + host::Vector3{0.0f, 0.7f, 0.0f};
-  host::RaycastHit hit;
-  const auto blocked = [&](const host::Vector3& d) {
-    if (!physics->SphereCast(centre - d * kBack, kRadius, d, hit, kLook + kBack, kSolidProps,
-                             host::TriggerQuery::Ignore)) {
-      return false;
-    }
-    // Floors and lids (a closed pool) are driven over; moving bodies move away.
-    return hit.rigidbody() == nullptr && std::fabs(hit.normal.y) < 0.5f;
-  };
-  if (!blocked(direction)) return direction;
-  // Turn away from the side the obstacle's middle is on (positive angles turn clockwise seen from
-  // above): the short way round it.
-  host::Vector3 lo;
-  host::Vector3 hi;
-  hit.collider->GetBounds(lo, hi);
-  const host::Vector3 toHit = Flat((lo + hi) * 0.5f - centre);
-  const float away = direction.x * toHit.z - direction.z * toHit.x < 0.0f ? -1.0f : 1.0f;
-  for (float degrees : {30.0f, 60.0f, 90.0f}) {
-    for (float sign : {away, -away}) {
-      const float a = sign * degrees * 3.14159265f / 180.0f;
-      const host::Vector3 d{direction.x * std::cos(a) + direction.z * std::sin(a), 0.0f,
-                            -direction.x * std::sin(a) + direction.z * std::cos(a)};
-      if (!blocked(d)) return d;
-    }
-  }
-  return direction;
 }
 
 bool AutoplayBot::AdShowing() const {

@@ -7,8 +7,9 @@ in scripts/gallery_corners/ that defines:
 
     TITLE = "..."                   # shown on the corner's sign
     ORDER = 10                      # corners are laid out by ORDER, then by module name
-    def objects(origin, kit):       # the corner's scene objects, placed around origin (x, z)
-        ...
+    ON_LAWN = True                  # False for a screen-space corner: it takes no lawn slot
+    def objects(origin, kit):       # the corner's scene objects, placed around origin (x, z);
+        ...                         # origin is None for a screen-space corner
 
 `kit` gives the shared assets (kit.mesh("box"), kit.material("#RRGGBB")) and small builders; see
 Kit below. A corner adds its own components under apps/gallery/.
@@ -71,7 +72,7 @@ def load_corners():
         spec.loader.exec_module(mod)
         mods.append((getattr(mod, "ORDER", 100), name, mod))
     mods.sort(key=lambda m: (m[0], m[1]))
-    if len(mods) > len(SLOTS):
+    if sum(1 for m in mods if getattr(m[2], "ON_LAWN", True)) > len(SLOTS):
         sys.exit("make_gallery_scene: more corners than slots; add a slot")
     return [m[2] for m in mods]
 
@@ -96,8 +97,12 @@ def main():
                          "shadowDistance": 60}]},
         kit.solid("Lawn", "Plane", "#8CC46B", (0, 0, 0), (60, 1, 50), shadows=False),
     ]
-    for slot, mod in zip(SLOTS, load_corners()):
-        x, z = slot
+    slots = iter(SLOTS)
+    for mod in load_corners():
+        if not getattr(mod, "ON_LAWN", True):
+            objects.extend(mod.objects(None, kit))
+            continue
+        x, z = next(slots)
         pad = kit.solid("Pad " + mod.TITLE, "Box", "#E9E4D4", (x, -0.04, z), (14, 0.1, 10), shadows=False)
         objects.append(pad)
         objects.extend(mod.objects((x, z), kit))

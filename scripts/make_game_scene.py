@@ -656,13 +656,41 @@ def hud_message():
                 children=[node("Label", stretch((20, 0, 20, 0)), text("", 32))])
 
 
+# Landscape: the money, pause and vibration row stays on top; the bars go to two side columns
+# under it (day and magazine on the left, the zone's progress on the right), the drag hint and the
+# message to the lower left; the upgrade panel slides up at the bottom as on portrait. The middle of the screen under
+# the top row stays clear for the vehicle and the zone ahead of it.
+HUD_BOTTOM_LANDSCAPE = 124
+HUD_LANDSCAPE = {
+    "DayBar": ((0, 1), (0, 1), (24, -124), (340, 112)),
+    # The bars keep their portrait pivots' edges: they hide by sliding to anchored x (magazine) or y
+    # (zone) 0, which must put them past the screen's edge.
+    "MagazineBar": ((0, 1), (1, 1), (24 + 330, -252), (330, 66)),
+    "RefillButton": ((0, 1), (0.5, 0.5), (24 + 115, -318 - 16 - 50), (230, 100)),
+    "ZoneBar": ((1, 1), (1, 0), (-24, -124 - 76), (420, 76)),
+    "Hint": ((0, 0), (0, 0), (24, 24), (520, 96)),
+    "Message": ((0, 0), (0, 0), (24, 136), (600, 70)),
+    "Progress": ((1, 1), (1, 1), (-24, -216), (420, 64)),  # the bonus level's run
+}
+
+
+def landscape(element):
+    """Gives a HUD element its landscape placement from HUD_LANDSCAPE (by the element's name)."""
+    anchor, pivot, pos, size = HUD_LANDSCAPE[element["name"]]
+    element["components"].append({"type": "OrientationLayout", "landscapeAnchorMin": list(anchor),
+                                  "landscapeAnchorMax": list(anchor), "landscapePivot": list(pivot),
+                                  "landscapePosition": list(pos), "landscapeSize": list(size)})
+    return element
+
+
 def hud_canvas():
     return node("HUD",
                 {"type": "RectTransform"},
                 {"type": "Canvas", "sortingOrder": 0, "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},
-                children=[hud.day_bar(), hud.zone_bar(), magazine_bar(), hud_message(), hint(), hud.upgrade_panel(),
+                children=[landscape(hud.day_bar()), landscape(hud.zone_bar()), landscape(magazine_bar()),
+                          landscape(hud_message()), landscape(hint()), hud.upgrade_panel(),
                           hud.vibration(), money(),
-                          pause_button(), economy_refill_button()])
+                          pause_button(), landscape(economy_refill_button())])
 
 
 def joystick_canvas():
@@ -834,7 +862,8 @@ def scene():
                          "follow": ref("Vehicle"), "followOffset": vec(FOLLOW_OFFSET)},
                         # Tilts the view so the aimed point sits mid-way down the screen part
                         # under the HUD (and pulls back on landscape screens).
-                        {"type": "FollowFraming", "hudCanvas": ref("HUD", "Canvas"), "hudBottom": HUD_BOTTOM}]},
+                        {"type": "FollowFraming", "hudCanvas": ref("HUD", "Canvas"), "hudBottom": HUD_BOTTOM,
+                         "landscapeHudBottom": HUD_BOTTOM_LANDSCAPE}]},
         {"name": "Sun", "rotation": [55, -35, 0],
          "components": [{"type": "Light", "color": [1.0, 0.97, 0.9], "intensity": 0.8,
                          "ambientColor": [0.4, 0.42, 0.48], "shadows": "Soft", "shadowStrength": 0.5,
@@ -1368,7 +1397,7 @@ def bonus_hud():
                 {"type": "RectTransform"},
                 {"type": "Canvas", "sortingOrder": 5, "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},
                 children=[
-                    node("Progress", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -430), size=(560, 64)),
+                    landscape(node("Progress", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -430), size=(560, 64)),
                          {"type": "Slider", "fillRect": ref(f"{bar}/Track/Fill Area/Fill", "RectTransform"),
                           "interactable": False, "value": 0},
                          {"type": "BonusProgress", "destination": ref(f"{BONUS_NAME}/Finish Line")},
@@ -1381,7 +1410,7 @@ def bonus_hud():
                                       node("Fill", stretch(), hud.image(hud.GOLD, "bar", raycast=False))])]),
                              node("Goal", rect(anchor=(1, 0.5), pivot=(1, 0.5), pos=(-14, 0), size=(56, 56)),
                                   hud.image(sprite="star", raycast=False)),
-                         ]),
+                         ])),
                     node("Message", rect(pos=(0, 150), size=(600, 150)), {"type": "BonusMessage"},
                          children=[
                              node("Back", stretch(), hud.image(hud.CARD, "card", raycast=False)),

@@ -4,6 +4,7 @@
 #include "game/hud/hud_message.h"
 #include "game/hud/indicator.h"
 #include "game/hud/level_progress.h"
+#include "game/hud/orientation_layout.h"
 #include "game/hud/progress_bar.h"
 #include "game/hud/station_indicator_ui.h"
 #include "game/hud/storage_ui.h"
@@ -18,6 +19,7 @@ void RegisterHudTypes() {
   types.Register<StorageUI>("StorageUI");
   types.Register<HudMessage>("HudMessage");
   types.Register<DragHint>("DragHint");
+  types.Register<OrientationLayout>("OrientationLayout");
   types.Register<LevelProgress>("LevelProgress");
   types.Register<Indicator>("Indicator");
   types.Register<TileIndicatorsUI>("TileIndicatorsUI");

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/flow/level.h"
+#include "game/hud/orientation_layout.h"
 #include "host/core/log.h"
 #include "host/scene/world.h"
 #include "host/ui/ui_tweens.h"
@@ -77,7 +78,11 @@ void ProgressBar::SetProgress(float progress) {
 void ProgressBar::Show() {
   hideTween_.Kill();
   transform().SetLocalScale(Level::IsBonusLevel() ? host::Vector3::Zero() : host::Vector3::One());
-  if (host::RectTransform* rect = rectTransform.Get()) rect->SetAnchoredPosition(startPos);
+  if (host::RectTransform* rect = rectTransform.Get()) {
+    // A widget placed per screen orientation returns to its place on the current screen.
+    const OrientationLayout* layout = GetComponent<OrientationLayout>();
+    rect->SetAnchoredPosition(layout != nullptr ? layout->RestPosition() : startPos);
+  }
   gameObject().SetActive(true);
 }
 

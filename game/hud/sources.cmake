@@ -2,6 +2,7 @@
 list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/drag_hint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hud_message.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/orientation_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/progress_bar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/storage_ui.cpp
   ${CMAKE_CURRENT_LIST_DIR}/level_progress.cpp

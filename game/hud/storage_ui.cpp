@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/flow/level.h"
+#include "game/hud/orientation_layout.h"
 #include "host/core/log.h"
 #include "host/scene/world.h"
 #include "host/ui/ui_tweens.h"
@@ -74,7 +75,11 @@ void StorageUI::Show() {
   const bool bonus = Level::IsBonusLevel();
   if (host::GameObject* icon = infinityIcon.Get()) icon->SetActive(bonus);
   if (host::Text* text = countText.Get()) text->gameObject().SetActive(!bonus);
-  if (host::RectTransform* rect = rectTransform.Get()) rect->SetAnchoredPosition(startPos);
+  if (host::RectTransform* rect = rectTransform.Get()) {
+    // A widget placed per screen orientation returns to its place on the current screen.
+    const OrientationLayout* layout = GetComponent<OrientationLayout>();
+    rect->SetAnchoredPosition(layout != nullptr ? layout->RestPosition() : startPos);
+  }
   gameObject().SetActive(true);
 }
 

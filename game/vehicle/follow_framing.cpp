@@ -55,7 +55,9 @@ void FollowFraming::LateUpdate() {
   host::VirtualCamera* cam = camera_.Get();
   const host::Canvas* canvas = hudCanvas.Get();
   if (cam == nullptr || canvas == nullptr) return;
-  const float share = HudFraction(hudBottom, canvas->scaleFactor(), world().screen().height());
+  const host::Screen& screen = world().screen();
+  const bool landscape = screen.width() > screen.height() && landscapeHudBottom > 0.0f;
+  const float share = HudFraction(landscape ? landscapeHudBottom : hudBottom, canvas->scaleFactor(), screen.height());
   framing_ = Frame(share, referenceFraction_, cam->fieldOfView, maxDistanceScale);
   // Pitch about the camera's own right axis: up is a negative angle about it.
   transform().SetRotation(designRotation_ *
@@ -66,5 +68,6 @@ void FollowFraming::LateUpdate() {
 void FollowFraming::Describe(host::TypeBuilder<FollowFraming>& t) {
   t.Field("hudCanvas", &FollowFraming::hudCanvas);
   t.Field("hudBottom", &FollowFraming::hudBottom).Range(0.0f, 10000.0f);
+  t.Field("landscapeHudBottom", &FollowFraming::landscapeHudBottom).Range(0.0f, 10000.0f);
   t.Field("maxDistanceScale", &FollowFraming::maxDistanceScale).Range(1.0f, 10.0f);
 }

@@ -9,7 +9,8 @@
 // that point stays where the tilt puts it).
 //
 // The design pose is the camera's rotation and followOffset at creation. The HUD's band is
-// hudBottom canvas units high, scaled by the HUD canvas's current scale factor.
+// hudBottom canvas units high (landscapeHudBottom on a landscape screen), scaled by the HUD
+// canvas's current scale factor.
 #include "host/content/type_registry.h"
 #include "host/core/object.h"
 #include "host/core/quaternion.h"
@@ -42,7 +43,9 @@ class FollowFraming : public host::Component {
   // Design-time settings.
   host::Ref<host::Canvas> hudCanvas;  // the HUD's root canvas
   float hudBottom = 0.0f;             // canvas units from the screen's top to the HUD's lower edge
-  float maxDistanceScale = 1.6f;      // largest pull-back (landscape)
+  // The same on a landscape screen, where the HUD lays its widgets out in side columns (0: hudBottom).
+  float landscapeHudBottom = 0.0f;
+  float maxDistanceScale = 1.6f;  // largest pull-back (landscape)
 
   // The framing applied at the last LateUpdate.
   const Framing& framing() const { return framing_; }

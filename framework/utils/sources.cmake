@@ -4,5 +4,6 @@ list(APPEND FRAMEWORK_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/trigger_event.cpp
   ${CMAKE_CURRENT_LIST_DIR}/collider_event.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_object_ext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/common_coroutine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utils_types.cpp
 )

@@ -13,8 +13,7 @@ void VirtualJoyStick::Awake() {
   if (data) data->SetSource(this);
   input_ = world().GetService<host::Input>();
   if (input_ == nullptr) {
-    host::Log::Warning("character.no_input: '{}': no input service; the joystick stays at rest",
-                       gameObject().name());
+    host::Log::Warning("character.no_input: '{}': no input service; the joystick stays at rest", gameObject().name());
   }
 }
 

@@ -4,8 +4,18 @@
 #include <cmath>
 
 #include "host/content/type_registry.h"
+#include "host/core/assert.h"
 
 namespace Orvane {
+
+void VirtualJoyStickSharedData::SetSource(Source* source) {
+  // A source that is not an Object could not be watched, and would read as none.
+  if (!HOST_ASSERT(source == nullptr || dynamic_cast<host::Object*>(source) != nullptr, "character.source_not_object",
+                   "a joystick source must be a host::Object")) {
+    return;
+  }
+  source_ = source;
+}
 
 host::Vector3 VirtualJoyStickSharedData::MouseDown() const {
   const Source* s = source_.Get();

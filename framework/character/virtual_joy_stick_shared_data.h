@@ -25,7 +25,8 @@ namespace Orvane {
 
 class VirtualJoyStickSharedData : public host::Asset {
  public:
-  // What feeds the asset: operations in this order.
+  // What feeds the asset: operations in this order. The implementation must be a host::Object (a
+  // component): the asset watches its life through it.
   class Source {
    public:
     virtual ~Source() = default;
@@ -60,7 +61,7 @@ class VirtualJoyStickSharedData : public host::Asset {
   host::Vector3 RawDragVector() const;
 
   // The component that feeds the asset from now on (nullptr: none).
-  void SetSource(Source* source) { source_ = source; }
+  void SetSource(Source* source);
   Source* source() const { return source_.Get(); }
 
   // DragSize when it is a positive finite number, else 0 (no strength).

@@ -83,7 +83,7 @@ TEST_F(JoystickGallery, ADragInTheTouchAreaWalksTheMarkerThatWay) {
   EXPECT_NEAR(Walked().z, 0.0f, 1e-4f);
   EXPECT_TRUE(visual->mouseDownImage->enabled());
   EXPECT_TRUE(InRegion(visual->mouseDownImage.Get()));
-  EXPECT_TRUE(InRegion(visual->mouseCurrImage.Get()));  // the knob is held within the drag size
+  EXPECT_TRUE(InRegion(visual->mouseCurrImage.Get()));                     // the knob is held within the drag size
   Frame(host::InputEvent::Move(kAreaCentre + host::Vector2{0, 200}), 32);  // screen up: world +z
   EXPECT_GT(Walked().z, 1.0f);
   Frame(host::InputEvent::Up(kAreaCentre + host::Vector2{0, 200}));

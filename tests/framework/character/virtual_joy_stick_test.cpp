@@ -1,5 +1,7 @@
 // The virtual joystick: the shared asset's derived values over a table of drags, the joystick fed
 // by a scripted pointer, and the visual on a scaled canvas.
+#include "framework/character/virtual_joy_stick.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +15,6 @@
 #include "common/temp_folder.h"
 #include "common/test_world.h"
 #include "framework/character/character_types.h"
-#include "framework/character/virtual_joy_stick.h"
 #include "framework/character/virtual_joy_stick_shared_data.h"
 #include "framework/character/virtual_joy_stick_visual.h"
 #include "host/content/content_loader.h"
@@ -87,13 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DragCase{"InsideClamped", {100, 100, 0}, {200, 100, 0}, true, {100, 0, 0}, {0.5f, 0, 0}, {200, 100, 0}},
         DragCase{"InsideFree", {100, 100, 0}, {200, 100, 0}, false, {100, 0, 0}, {0.5f, 0, 0}, {200, 100, 0}},
-        DragCase{"OnRadiusClamped", {100, 100, 0}, {220, 260, 0}, true, {120, 160, 0}, {0.6f, 0.8f, 0},
-                 {220, 260, 0}},
-        DragCase{"OnRadiusFree", {100, 100, 0}, {220, 260, 0}, false, {120, 160, 0}, {0.6f, 0.8f, 0},
-                 {220, 260, 0}},
+        DragCase{"OnRadiusClamped", {100, 100, 0}, {220, 260, 0}, true, {120, 160, 0}, {0.6f, 0.8f, 0}, {220, 260, 0}},
+        DragCase{"OnRadiusFree", {100, 100, 0}, {220, 260, 0}, false, {120, 160, 0}, {0.6f, 0.8f, 0}, {220, 260, 0}},
         DragCase{"BeyondClamped", {100, 100, 0}, {400, 100, 0}, true, {300, 0, 0}, {1, 0, 0}, {300, 100, 0}},
         DragCase{"BeyondFree", {100, 100, 0}, {400, 100, 0}, false, {300, 0, 0}, {1.5f, 0, 0}, {400, 100, 0}},
-        DragCase{"BeyondDiagonalClamped", {500, 500, 0}, {200, 100, 0}, true, {-300, -400, 0}, {-0.6f, -0.8f, 0},
+        DragCase{"BeyondDiagonalClamped",
+                 {500, 500, 0},
+                 {200, 100, 0},
+                 true,
+                 {-300, -400, 0},
+                 {-0.6f, -0.8f, 0},
                  {380, 340, 0}},
         DragCase{"ZeroDrag", {300, 300, 0}, {300, 300, 0}, true, {0, 0, 0}, {0, 0, 0}, {300, 300, 0}}),
     [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
@@ -125,8 +129,8 @@ TEST(SharedData, ADragSizeWithoutLengthGivesNoStrengthAndNoNaN) {
   source.down = {100, 100, 0};
   source.current = {400, 100, 0};
   source.dragging = true;
-  for (const float size : {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN(),
-                           std::numeric_limits<float>::infinity()}) {
+  for (const float size :
+       {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     SCOPED_TRACE(size);
     for (const bool clamp : {true, false}) {
       VirtualJoyStickSharedData data;
@@ -373,9 +377,7 @@ TEST_F(JoyStickVisualTest, AnAssetWithoutAJoystickShowsNothing) {
 
 class JoyStickContent : public JoyStickTest {
  protected:
-  void Write(const std::string& name, const std::string& text) {
-    std::ofstream(folder / name) << text;
-  }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
   host::test::TempFolder folder{"joystick-content"};
 };
 

@@ -65,11 +65,12 @@ class JoystickGallery : public ::testing::Test {
     return r.x >= kRegionX0 && r.y >= kRegionY0 && r.x + r.width <= kRegionX1 && r.y + r.height <= kRegionY1;
   }
 
-  host::test::TestWorld w;
+  // The services outlive the world: its components call them while it dies.
   host::FolderContentSource content{STAMP_SOURCE_CONTENT_DIR};
   host::ScriptedInputSource script;
   host::Input input;
   host::UiSystem ui;
+  host::test::TestWorld w;
   gallery::JoystickMarker* marker = nullptr;
   Orvane::VirtualJoyStickVisual* visual = nullptr;
   host::Vector3 start;

@@ -179,10 +179,11 @@ class JoyStickTest : public ::testing::Test {
     EXPECT_EQ(data->NormalizedDrag(), Vector3{});
   }
 
-  host::test::TestWorld w;
+  // The services outlive the world: its components call them while it dies.
   host::ScriptedInputSource script;
   host::Input input;
   host::UiSystem ui;
+  host::test::TestWorld w;
   std::shared_ptr<VirtualJoyStickSharedData> data;
 };
 

@@ -11,8 +11,9 @@ in scripts/gallery_corners/ that defines:
     def objects(origin, kit):       # the corner's scene objects, placed around origin (x, z);
         ...                         # origin is None for a screen-space corner
 
-`kit` gives the shared assets (kit.mesh("box"), kit.material("#RRGGBB")) and small builders; see
-Kit below. A corner adds its own components under apps/gallery/.
+`kit` gives the shared assets (kit.mesh("box"), kit.material("#RRGGBB")), a corner's own asset
+files (kit.asset("name", {...}) gives "gallery/assets/name.json") and small builders; see Kit below.
+A corner adds its own components under apps/gallery/.
 
     python3 scripts/make_gallery_scene.py [content-dir]
 """
@@ -35,6 +36,14 @@ class Kit:
 
     def __init__(self):
         self.materials = {}
+        self.assets = {}
+
+    def asset(self, name, data):
+        """A corner's own asset file ({"asset": "TypeName", ...}) under gallery/assets/; its content path."""
+        path = "gallery/assets/" + name + ".json"
+        assert path not in self.assets, path
+        self.assets[path] = data
+        return path
 
     def mesh(self, primitive):
         name = primitive.capitalize()
@@ -111,6 +120,8 @@ def main():
         write_json(os.path.join(content, MESH + prim.lower() + ".json"), {"asset": "Mesh", "primitive": prim})
     for key, color in sorted(kit.materials.items()):
         write_json(os.path.join(content, MAT + key + ".json"), {"asset": "Material", "name": key, "baseColor": color})
+    for path, data in sorted(kit.assets.items()):
+        write_json(os.path.join(content, path), data)
 
 
 if __name__ == "__main__":

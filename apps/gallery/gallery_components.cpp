@@ -1,8 +1,10 @@
 #include "gallery_components.h"
 
+#include "framework/character/character_types.h"
 #include "framework/statemachine/statemachine_types.h"
 #include "fsm_actor_behaviours.h"
 #include "host/content/type_registry.h"
+#include "joystick_marker.h"
 
 namespace gallery {
 
@@ -10,11 +12,13 @@ void RegisterGalleryComponents() {
   host::TypeRegistry& types = host::Types();
   // Framework kits the corners show.
   Orvane::RegisterStateMachineTypes();
+  Orvane::RegisterCharacterTypes();
   // One line per corner component.
   types.Register<ActorBehaviour, Orvane::StateBehaviour>("GalleryActorBehaviour");  // fsm
   types.Register<IdleBehaviour, ActorBehaviour>("IdleBehaviour");                   // fsm
   types.Register<WanderBehaviour, ActorBehaviour>("WanderBehaviour");               // fsm
   types.Register<BobBehaviour, ActorBehaviour>("BobBehaviour");                     // fsm
+  types.Register<JoystickMarker>("JoystickMarker");  // joystick
 }
 
 }  // namespace gallery

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Plays the gallery scene in a real window (needs a display: Xvfb) and drags its virtual joystick
+# with xdotool: pressed in the lower right touch area and pulled up and right, then released. The
+# window's pictures (taken with import) must show the red marker ball at its start before, gone
+# from there and the red knob in the joystick's region during the drag, and no knob after.
+#
+# The window is 720x1280, the canvas's reference size, so canvas units are pixels. Game positions
+# have their origin at the lower left; xdotool's and the pictures' at the upper left.
+set -euo pipefail
+game=$1
+out=$2
+rm -rf "$out"
+mkdir -p "$out"
+
+"$game" --scene scenes/gallery.scene.json --seconds 30 --no-save 2>"$out/game.log" &
+pid=$!
+cleanup() { kill "$pid" 2>/dev/null || true; }
+trap cleanup EXIT
+
+wid=$(xdotool search --sync --onlyvisible --name "Stamp Rally" | head -n 1)
+for _ in $(seq 1 100); do
+  grep -q "app.start" "$out/game.log" && break
+  sleep 0.1
+done
+sleep 1.5
+
+shot() { import -window "$wid" "$out/$1.png"; }
+at() { xdotool mousemove --window "$wid" "$1" "$((1280 - $2))"; sleep 0.1; }
+
+shot before
+# The touch area's centre is at (540, 120); pull 72 right and 36 up (beyond the drag size of 50).
+at 540 120
+xdotool mousedown 1
+sleep 0.3
+for i in 1 2 3 4 5 6; do at $((540 + 12 * i)) $((120 + 6 * i)); done
+sleep 1.5
+shot drag
+xdotool mouseup 1
+sleep 0.5
+shot after
+
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+trap - EXIT
+grep -q "driver x11" "$out/game.log" || { cat "$out/game.log"; echo "no x11 window"; exit 1; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Red: the marker ball (#E8553A, shaded) and the knob (#E8553A).
+red() {  # red FILE X Y (picture coordinates)
+  local rgb
+  rgb=$(convert "$out/$1.png" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:)
+  read -r r g b <<<"$rgb"
+  [ "$r" -gt 150 ] && [ "$g" -lt 130 ] && [ "$b" -lt 110 ]
+}
+# Red pixels in the joystick's region (x 360..720, y 0..240 from the bottom).
+red_in_region() {
+  convert "$out/$1.png" -crop 360x240+360+1040 +repage -fx "(r>0.6 && g<0.5 && b<0.45) ? 1 : 0" \
+    -format "%[fx:int(mean*w*h)]" info:
+}
+# The marker starts at the centre of its pad, at about (75, 472) in the picture.
+red before 75 472 || fail "no marker at its start before the drag"
+[ "$(red_in_region before)" = 0 ] || fail "a knob shows before the drag"
+red drag 75 472 && fail "the marker did not move away from its start"
+[ "$(red_in_region drag)" -gt 200 ] || fail "no knob in the joystick's region during the drag"
+[ "$(red_in_region after)" = 0 ] || fail "the knob still shows after the release"
+echo "gallery joystick window test: the drag moved the marker, the knob showed only while dragging"

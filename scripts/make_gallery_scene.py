@@ -27,8 +27,9 @@ MESH = "gallery/meshes/"
 MAT = "gallery/materials/"
 PRIMITIVES = ("Box", "Sphere", "Cylinder", "Plane", "Quad")
 
-# Corner slots on the lawn (x, z), filled in order; the camera frames them all.
-SLOTS = [(-9.0, 6.0), (9.0, 6.0), (-9.0, -6.0), (9.0, -6.0), (0.0, 14.0), (0.0, -14.0), (-18.0, 0.0), (18.0, 0.0)]
+# Corner slots on the lawn (x, z) for 14x10 pads, filled in order. The camera shows the four of
+# them in the screen's top part (above the screen-space corners, y 704..1280 of 720x1280), whole.
+SLOTS = [(-7.5, 5.5), (7.5, 5.5), (-7.5, -5.5), (7.5, -5.5)]
 
 
 class Kit:
@@ -97,14 +98,14 @@ def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "content")
     kit = Kit()
     objects = [
-        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 26, -24], "rotation": [48, 0, 0],
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 48, -28.5], "rotation": [75, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 200,
                          "backgroundColor": "#A9D6F0"}]},
         {"name": "Sun", "rotation": [55, -30, 0],
          "components": [{"type": "Light", "color": [1.0, 0.97, 0.9], "intensity": 1.0,
                          "ambientColor": [0.4, 0.43, 0.5], "shadows": "Soft", "shadowStrength": 0.6,
-                         "shadowDistance": 60}]},
-        kit.solid("Lawn", "Plane", "#8CC46B", (0, 0, 0), (60, 1, 50), shadows=False),
+                         "shadowDistance": 90}]},
+        kit.solid("Lawn", "Plane", "#8CC46B", (0, 0, 0), (200, 1, 200), shadows=False),
     ]
     slots = iter(SLOTS)
     for mod in load_corners():

@@ -46,21 +46,31 @@ grep -q "driver x11" "$out/game.log" || { cat "$out/game.log"; echo "no x11 wind
 fail() { echo "FAIL: $*"; exit 1; }
 
 # Red: the marker ball (#E8553A, shaded) and the knob (#E8553A).
-red() {  # red FILE X Y (picture coordinates)
-  local rgb
-  rgb=$(convert "$out/$1.png" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:)
-  read -r r g b <<<"$rgb"
-  [ "$r" -gt 150 ] && [ "$g" -lt 130 ] && [ "$b" -lt 110 ]
-}
+mask='(r>0.6 && g<0.5 && b<0.45) ? 1 : 0'
 # Red pixels in the joystick's region (x 360..720, y 0..240 from the bottom).
 red_in_region() {
-  convert "$out/$1.png" -crop 360x240+360+1040 +repage -fx "(r>0.6 && g<0.5 && b<0.45) ? 1 : 0" \
-    -format "%[fx:int(mean*w*h)]" info:
+  convert "$out/$1.png" -crop 360x240+360+1040 +repage -fx "$mask" -format "%[fx:int(mean*w*h)]" info:
 }
-# The marker starts at the centre of its pad, at about (75, 472) in the picture.
-red before 75 472 || fail "no marker at its start before the drag"
+# The marker: the centre "X Y" of the red pixels' box on the lawn (the screen's top 700 rows), or
+# nothing when there are none.
+marker() {
+  local box
+  box=$(convert "$out/$1.png" -crop 720x700+0+0 +repage -fx "$mask" -format "%@" info:)
+  case "$box" in 0x0*|"") return 0 ;; esac
+  local w=${box%%x*} rest=${box#*x}
+  local h=${rest%%+*} rest2=${rest#*+}
+  local x=${rest2%%+*} y=${rest2#*+}
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+start=$(marker before)
+[ -n "$start" ] || fail "no marker on the lawn before the drag"
+moved=$(marker drag)
+[ -n "$moved" ] || fail "no marker on the lawn during the drag"
+read -r x0 y0 <<<"$start"
+read -r x1 y1 <<<"$moved"
+# The drag pulls right and up: the marker walks right (x grows) and away from the camera (y shrinks).
+[ "$x1" -gt "$((x0 + 10))" ] && [ "$y1" -lt "$((y0 - 5))" ] || fail "the marker did not walk with the drag ($start -> $moved)"
 [ "$(red_in_region before)" = 0 ] || fail "a knob shows before the drag"
-red drag 75 472 && fail "the marker did not move away from its start"
 [ "$(red_in_region drag)" -gt 200 ] || fail "no knob in the joystick's region during the drag"
 [ "$(red_in_region after)" = 0 ] || fail "the knob still shows after the release"
 echo "gallery joystick window test: the drag moved the marker, the knob showed only while dragging"

@@ -3,6 +3,7 @@
 #include "framework/character/character_types.h"
 #include "framework/statemachine/statemachine_types.h"
 #include "fsm_actor_behaviours.h"
+#include "helpers_pool_fountain.h"
 #include "host/content/type_registry.h"
 #include "joystick_marker.h"
 
@@ -19,6 +20,7 @@ void RegisterGalleryComponents() {
   types.Register<WanderBehaviour, ActorBehaviour>("WanderBehaviour");               // fsm
   types.Register<BobBehaviour, ActorBehaviour>("BobBehaviour");                     // fsm
   types.Register<JoystickMarker>("JoystickMarker");  // joystick
+  types.Register<PoolFountain>("PoolFountain");      // helpers
 }
 
 }  // namespace gallery

@@ -76,6 +76,7 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
   t.Field("farClipPlane", &Camera::farClipPlane);
   t.Field("backgroundColor", &Camera::backgroundColor);
   t.Field("depth", &Camera::depth);
+  t.Field("depthTextureMode", &Camera::depthTextureMode).Range(0, kDepthTextureAll);
 }
 
 }  // namespace host

@@ -30,6 +30,12 @@ class Camera : public Component {
   // Kept for content that sets it; the renderer draws the main camera's view only.
   float depth = 0.0f;
 
+  // Which depth textures the camera is asked to provide (flags, combinable). Stored and reported
+  // for components that ask for them; the renderer draws no depth texture of its own yet.
+  enum DepthTextureFlags : int { kDepthNone = 0, kDepth = 1, kDepthNormals = 2, kMotionVectors = 4 };
+  static constexpr int kDepthTextureAll = kDepth | kDepthNormals | kMotionVectors;
+  int depthTextureMode = kDepthNone;
+
   // The main camera of `world`, or nullptr when no enabled camera there carries the tag.
   static Camera* main(const World& world);
   // Every enabled camera of `world`, in the order they were enabled.

@@ -25,7 +25,7 @@ def objects(origin, kit):
     x, z = origin
     data = kit.asset("joystick", {"asset": "VirtualJoyStickSharedData", "DragSize": DRAG_SIZE, "Clamp": True,
                                   "MouseDownFollow": False})
-    marker = kit.solid("Joystick Marker", "Sphere", "#E8553A", (x, 0.6, z), (1.2, 1.2, 1.2), components=[
+    marker = kit.solid("Joystick Marker", "Sphere", "#B03FE0", (x, 0.6, z), (1.2, 1.2, 1.2), components=[
         {"type": "JoystickMarker", "data": data, "speed": 5, "halfWidth": 6.2, "halfDepth": 4.2}])
 
     x0, y0, x1, y1 = REGION
@@ -48,7 +48,7 @@ def objects(origin, kit):
                  "enabled": False}]},
             {"name": "Knob", "components": [
                 rect((0, 0), (0, 0), (0.5, 0.5), (0, 0), (KNOB, KNOB)),
-                {"type": "Image", "color": "#E8553A", "sprite": "game/ui/joy_dot.json", "raycastTarget": False,
+                {"type": "Image", "color": "#B03FE0", "sprite": "game/ui/joy_dot.json", "raycastTarget": False,
                  "enabled": False}]}]}
     canvas = {"name": "Joystick Canvas", "components": [
         {"type": "RectTransform"},

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Plays the gallery scene in a real window (needs a display: Xvfb) and drags its virtual joystick
 # with xdotool: pressed in the lower right touch area and pulled up and right, then released. The
-# window's pictures (taken with import) must show the red marker ball at its start before, gone
-# from there and the red knob in the joystick's region during the drag, and no knob after.
+# window's pictures (taken with import) must show the purple marker ball at its start before, gone
+# from there and the purple knob in the joystick's region during the drag, and no knob after.
 #
 # The window is 720x1280, the canvas's reference size, so canvas units are pixels. Game positions
 # have their origin at the lower left; xdotool's and the pictures' at the upper left.
@@ -45,13 +45,13 @@ trap - EXIT
 grep -q "driver x11" "$out/game.log" || { cat "$out/game.log"; echo "no x11 window"; exit 1; }
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Red: the marker ball (#E8553A, shaded) and the knob (#E8553A).
-mask='(r>0.6 && g<0.5 && b<0.45) ? 1 : 0'
-# Red pixels in the joystick's region (x 360..720, y 0..240 from the bottom).
+# Purple: the marker ball (#B03FE0, shaded) and the knob (#B03FE0); nothing else in the gallery is.
+mask='(r>0.5 && g<0.4 && b>0.6) ? 1 : 0'
+# Purple pixels in the joystick's region (x 360..720, y 0..240 from the bottom).
 red_in_region() {
   convert "$out/$1.png" -crop 360x240+360+1040 +repage -fx "$mask" -format "%[fx:int(mean*w*h)]" info:
 }
-# The marker: the centre "X Y" of the red pixels' box on the lawn (the screen's top 700 rows), or
+# The marker: the centre "X Y" of the purple pixels' box on the lawn (the screen's top 700 rows), or
 # nothing when there are none.
 marker() {
   local box

@@ -49,7 +49,7 @@ nlohmann::json FieldTraits<Orvane::BoundEvent>::Write(const Orvane::BoundEvent& 
 }
 
 void FieldTraits<Orvane::BoundEvent>::Copy(Orvane::BoundEvent& d, const Orvane::BoundEvent& s,
-                                          const RemapTable& remap) {
+                                           const RemapTable& remap) {
   d.calls.resize(s.calls.size());
   for (std::size_t i = 0; i < s.calls.size(); ++i) {
     FieldTraits<Ref<Component>>::Copy(d.calls[i].target, s.calls[i].target, remap);

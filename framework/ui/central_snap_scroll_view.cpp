@@ -162,7 +162,8 @@ host::Routine CentralSnapScrollView::CRCoast() {
   if (!(inertia > 0.0f)) vm = 0.0f;
   while (vm > 0.0f) {
     co_await host::WaitFrame{};
-    vm -= time().deltaTime() * inertia;
+    // Clamped at 0: a large deceleration must not throw the ring backwards on the last step.
+    vm = std::max(0.0f, vm - time().deltaTime() * inertia);
     const float before = position;
     position += vm * dir;
     const bool unchanged = position == before;

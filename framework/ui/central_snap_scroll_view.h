@@ -34,13 +34,13 @@ class CentralSnapScrollView : public host::Component,
   BoundEvent OnIndexChanged;
   host::Event<> IndexPositionChanged;
 
-  float position = 0.0f;      // scroll offset, canvas units; call UpdateLayout after writing it
-  float spacing = 300.0f;     // canvas units between neighbouring slots; every element's width off the centre
+  float position = 0.0f;       // scroll offset, canvas units; call UpdateLayout after writing it
+  float spacing = 300.0f;      // canvas units between neighbouring slots; every element's width off the centre
   float zeroSpacing = 300.0f;  // extra room on each side of the central element, canvas units
-  float snapTime = 0.2f;      // seconds of a snap
-  float inertia = 100.0f;     // coast deceleration, units per frame per second; 0 snaps at once
-  bool autoInit = true;       // take the direct children (with a RectTransform) as elements in Start
-  bool IsBlock = false;       // drags and ScrollToItem are ignored while set
+  float snapTime = 0.2f;       // seconds of a snap
+  float inertia = 100.0f;      // coast deceleration, units per frame per second; 0 snaps at once
+  bool autoInit = true;        // take the direct children (with a RectTransform) as elements in Start
+  bool IsBlock = false;        // drags and ScrollToItem are ignored while set
 
   // Takes the elements (in ring order), puts position at 0 and lays out.
   void Init(const Elements& elements);

@@ -22,7 +22,7 @@ class MainTabUnit : public host::Component {
  public:
   host::Vector3 normalScale{1.0f, 1.0f, 0.0f};     // container scale when inactive (x, y used)
   host::Vector3 highlightScale{1.2f, 1.2f, 0.0f};  // container scale when active (x, y used)
-  host::Ref<host::Transform> imgContainer;          // the part that is scaled
+  host::Ref<host::Transform> imgContainer;         // the part that is scaled
   host::Ref<host::Button> button;
   host::Ref<host::Text> title;
   host::Ref<host::Image> activeIcon;    // shown while active

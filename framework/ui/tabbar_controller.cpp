@@ -42,7 +42,7 @@ void TabbarController::ChangeTab(int newIndex) {
 namespace host {
 
 Status FieldTraits<Orvane::TabbarController::TabButton>::Read(Orvane::TabbarController::TabButton& v,
-                                                             const nlohmann::json& j, ReadContext& ctx) {
+                                                              const nlohmann::json& j, ReadContext& ctx) {
   if (!j.is_object()) return field_detail::Fail("expected a tab button object, found " + field_detail::JsonKind(j));
   Orvane::TabbarController::TabButton out;
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -65,8 +65,8 @@ nlohmann::json FieldTraits<Orvane::TabbarController::TabButton>::Write(const Orv
 }
 
 void FieldTraits<Orvane::TabbarController::TabButton>::Copy(Orvane::TabbarController::TabButton& d,
-                                                             const Orvane::TabbarController::TabButton& s,
-                                                             const RemapTable& remap) {
+                                                            const Orvane::TabbarController::TabButton& s,
+                                                            const RemapTable& remap) {
   FieldTraits<Ref<Button>>::Copy(d.btn, s.btn, remap);
   FieldTraits<Ref<Image>>::Copy(d.bg, s.bg, remap);
 }

@@ -23,8 +23,8 @@ class TabbarController : public host::Component {
     host::Ref<host::Image> bg;
   };
 
-  BoundEvent TabIndexChanged;          // raised after an accepted change
-  std::vector<TabButton> tabButtons;   // in tab order
+  BoundEvent TabIndexChanged;               // raised after an accepted change
+  std::vector<TabButton> tabButtons;        // in tab order
   std::function<bool(int)> ChangeTabIndex;  // answers whether the tab may change to the index
 
   int currentIndex() const { return currentIndex_; }

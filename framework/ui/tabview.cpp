@@ -63,8 +63,7 @@ void Tabview::OnDisable() { runningSlides_ = 0; }
 host::Routine Tabview::CRSlide(int from, int to) {
   const int count = GetTabCount();
   host::RectTransform* next = to < count ? rectTransforms[static_cast<std::size_t>(to)].Get() : nullptr;
-  host::RectTransform* old =
-      from >= 0 && from < count ? rectTransforms[static_cast<std::size_t>(from)].Get() : nullptr;
+  host::RectTransform* old = from >= 0 && from < count ? rectTransforms[static_cast<std::size_t>(from)].Get() : nullptr;
   const float w = Width();
   const float d = from < to ? 1.0f : -1.0f;
   if (next != nullptr) SetFirstSibling(*next);

@@ -133,13 +133,14 @@ TEST_F(Carousel, WrapsInBothDirectionsWithOneNotificationPerChange) {
       {-2000.0f, {1, 2, 0, 1, 2, 0, 1}},  // finger left: the ring moves left, the next element comes in
       {2000.0f, {2, 1, 0, 2, 1, 0, 2}},
   };
+  int notified = 0;  // outlives the views that count into it
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dragPixels);
     cards.clear();
     changes.clear();
     if (viewRect != nullptr) w.world.DestroyImmediate(&viewRect->gameObject());
     Build(3);
-    int notified = 0;
+    notified = 0;
     view->OnIndexChanged.listeners.Subscribe([&notified] { ++notified; });
     DragBy(c.dragPixels, 10.0f);
     EXPECT_EQ(changes, c.order);

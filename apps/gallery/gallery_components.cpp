@@ -1,7 +1,9 @@
 #include "gallery_components.h"
 
+#include "carousel_gallery.h"
 #include "framework/character/character_types.h"
 #include "framework/statemachine/statemachine_types.h"
+#include "framework/ui/ui_types.h"
 #include "fsm_actor_behaviours.h"
 #include "helpers_pool_fountain.h"
 #include "host/content/type_registry.h"
@@ -14,6 +16,7 @@ void RegisterGalleryComponents() {
   // Framework kits the corners show.
   Orvane::RegisterStateMachineTypes();
   Orvane::RegisterCharacterTypes();
+  Orvane::RegisterUiTypes();
   // One line per corner component.
   types.Register<ActorBehaviour, Orvane::StateBehaviour>("GalleryActorBehaviour");  // fsm
   types.Register<IdleBehaviour, ActorBehaviour>("IdleBehaviour");                   // fsm
@@ -21,6 +24,8 @@ void RegisterGalleryComponents() {
   types.Register<BobBehaviour, ActorBehaviour>("BobBehaviour");                     // fsm
   types.Register<JoystickMarker>("JoystickMarker");  // joystick
   types.Register<PoolFountain>("PoolFountain");      // helpers
+  types.Register<CarouselIndexLabel>("CarouselIndexLabel");  // carousel
+  types.Register<CarouselTabsOwner>("CarouselTabsOwner");    // tabs
 }
 
 }  // namespace gallery

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "framework/utils/transform_ext.h"
 #include "host/core/log.h"
 #include "host/scene/game_object.h"
 #include "host/scene/transform.h"
@@ -16,7 +17,7 @@ namespace {
 // The direct children of `t` that are layout rectangles, in child order.
 CentralSnapScrollView::Elements ChildRects(const host::Transform& t) {
   CentralSnapScrollView::Elements out;
-  for (host::Transform* child : t.children()) {
+  for (host::Transform* child : TransformExt::GetChildren(t)) {
     if (auto* rt = child->gameObject().GetComponent<host::RectTransform>()) out.emplace_back(rt);
   }
   return out;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "framework/utils/common_coroutine.h"
 #include "host/scene/game_object.h"
 #include "host/scene/transform.h"
 #include "host/scene/world.h"
@@ -12,11 +13,6 @@
 namespace Orvane {
 
 namespace {
-
-host::Routine WaitThen(host::Routine routine, std::function<void()> callback) {
-  co_await std::move(routine);
-  callback();
-}
 
 host::Vector2 MoveTowards(host::Vector2 from, host::Vector2 to, float maxStep) {
   const host::Vector2 d = to - from;
@@ -54,7 +50,8 @@ void Tabview::ChangeTab(int tab) {
   const int to = std::clamp(tab, 0, count - 1);
   if (to == currentTab_) return;
   ++runningSlides_;
-  const host::RoutineHandle h = StartRoutine(WaitThen(CRSlide(currentTab_, to), [this] { --runningSlides_; }));
+  const host::RoutineHandle h =
+      StartRoutine(CommonCoroutine::Wait(CRSlide(currentTab_, to), [this] { --runningSlides_; }));
   if (!h) --runningSlides_;  // not started: the object is inactive
 }
 

@@ -3,6 +3,7 @@
 #include "framework/ui/canvas_group_visibility.h"
 #include "framework/ui/compose_canvas_element_visibility_controller.h"
 #include "framework/ui/rect_transform_tween.h"
+#include "framework/ui/recycle_list_view.h"
 #include "host/content/type_registry.h"
 
 namespace Orvane {
@@ -12,6 +13,7 @@ void RegisterUiTypes() {
   types.Register<CanvasGroupVisibility>("CanvasGroupVisibility");
   types.Register<RectTransformTween>("RectTransformTween");
   types.Register<ComposeCanvasElementVisibilityController>("ComposeCanvasElementVisibilityController");
+  types.Register<RecycleListView>("RecycleListView");
 }
 
 }  // namespace Orvane

@@ -224,6 +224,9 @@ void UiSystem::ProcessPointerEvents(const std::vector<InputEvent>& events) {
       case InputEvent::Kind::PointerUp:
         ReleaseAt(e.position);
         break;
+      case InputEvent::Kind::Scroll:
+        ScrollAt(e.position, e.scroll);
+        break;
       default:
         break;
     }
@@ -299,6 +302,19 @@ void UiSystem::CancelPress(Vector2 p) {
   pressObject_ = nullptr;
   clickObject_ = nullptr;
   Send<IPointerUpHandler>(sendScratch_, press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+}
+
+void UiSystem::ScrollAt(Vector2 p, Vector2 notches) {
+  // A drag step due before the wheel turned comes first, so handlers see them in order.
+  FlushDrag();
+  Graphic* top = RaycastTop(p);
+  GameObject* hit = top == nullptr ? nullptr : &top->gameObject();
+  GameObject* handler = FindHandler<IScrollHandler>(hit);
+  if (handler == nullptr) return;
+  PointerEventData e = MakeEvent(p);
+  e.hitObject = hit;
+  e.scrollDelta = notches;
+  Send<IScrollHandler>(sendScratch_, handler, [&](IScrollHandler& h) { h.OnScroll(e); });
 }
 
 void UiSystem::ReleaseAt(Vector2 p) {

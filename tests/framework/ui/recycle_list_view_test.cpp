@@ -273,11 +273,17 @@ TEST_F(RecycleList, ViewsAreReusedPerTemplate) {
     Frames(1);
     checkTemplates();
   }
-  static_cast<const Row*>(rows[0].get())->tall = false;  // short from now on
-  static_cast<const Row*>(rows[1].get())->tall = true;
+  // Rows 0 and 1 change template while they show: their views still go back to the pools they
+  // came from, so no row gets a view of the other template.
   list->SetPosition(0);
-  Frames(2);
-  checkTemplates();
+  Frames(1);
+  static_cast<const Row*>(rows[0].get())->tall = false;
+  static_cast<const Row*>(rows[1].get())->tall = true;
+  for (float p : {3000.0f, 1500.0f, 0.0f}) {
+    list->SetPosition(p);
+    Frames(2);
+    checkTemplates();
+  }
   EXPECT_FLOAT_EQ(list->Items()[0].height, kShort);
   EXPECT_FLOAT_EQ(list->Items()[1].height, kTall);
 }
@@ -430,7 +436,7 @@ TEST_F(RecycleList, TenThousandItemsScrollWithoutMakingObjects) {
   int frames = 0;
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = 0; i < 4000; ++i) {
-      list->SetPosition(pass == 0 ? list->Position() + 137.0f : list->Position() - 137.0f);
+      list->SetPosition(pass == 0 ? list->Position() + 401.0f : list->Position() - 401.0f);
       Frames(1);
       ++frames;
       most = std::max(most, list->GetAllView().size());
@@ -438,7 +444,7 @@ TEST_F(RecycleList, TenThousandItemsScrollWithoutMakingObjects) {
       if (pass == 1 && list->Position() <= 0.0f) break;
     }
   }
-  EXPECT_GT(frames, 2 * 1000);
+  EXPECT_GT(frames, 2 * 1000) << "both ways through 10,000 rows of 41 or 61";
   EXPECT_LE(most, bound);
   EXPECT_EQ(w.world.objectCount(), objects);
   EXPECT_EQ(list->CreatedViewCount(), created);

@@ -87,11 +87,13 @@ class UiSystem : public WorldSystem, public OverlaySource {
     float alpha;  // canvas groups
     float scale;  // the canvas scale factor
     bool blocks;  // canvas groups let it take the pointer
+    OverlayClip clip;  // RectMasks above it
   };
   struct Visit {
     const GameObject* go;
     float alpha;  // canvas groups above this object
     bool blocks;
+    OverlayClip clip;
   };
   // Every drawn graphic of every root canvas, in drawing order (bottom first).
   void CollectGraphics(std::vector<DrawItem>& out);

@@ -35,11 +35,19 @@ void ListsRowSource::Start() {
 }
 
 void ListsRowSource::Update() {
-  if (!list || !status) return;
+  if (!list) return;
   const int first = list->LastFirstItemInVP();
-  if (first == shownFirst_) return;
-  shownFirst_ = first;
-  status->text = fmt::format("first in view: Item {} of {}", first + 1, list->ItemCount());
+  if (status && first != shownFirst_) {
+    shownFirst_ = first;
+    status->text = fmt::format("first in view: Item {} of {}", first + 1, list->ItemCount());
+  }
+  // One line each time the list comes to rest somewhere new (the window test reads them).
+  // The list starts in its dragging state, so rest is read from the motion alone.
+  const bool resting = !list->IsAutoScrolling() && list->EndDragVelocity() == 0.0f;
+  if (resting && first != restFirst_ && first < list->ItemCount() && list->Items()[static_cast<std::size_t>(first)].rectTf) {
+    restFirst_ = first;
+    host::Log::Info("gallery.lists: at rest, first in view Item {}", first + 1);
+  }
 }
 
 void ListsRowSource::JumpTop() {

@@ -41,6 +41,7 @@ class ListsRowSource : public host::Component, public Orvane::RecycleListView::I
   };
   bool HasIcon(int number) const { return iconEvery > 0 && number % iconEvery == 0; }
   int shownFirst_ = -1;
+  int restFirst_ = -1;
   std::string scratch_;
 };
 

@@ -36,7 +36,15 @@ void ListsRowSource::Start() {
 
 void ListsRowSource::Update() {
   if (!list) return;
-  const int first = list->LastFirstItemInVP();
+  // The list counts a row whose bottom touches the viewport's top as in view; name the first one
+  // that shows.
+  int first = list->LastFirstItemInVP();
+  const auto& items = list->Items();
+  while (first + 1 < list->ItemCount() &&
+         items[static_cast<std::size_t>(first)].localPos + items[static_cast<std::size_t>(first)].Height() <=
+             list->Position()) {
+    ++first;
+  }
   if (status && first != shownFirst_) {
     shownFirst_ = first;
     status->text = fmt::format("first in view: Item {} of {}", first + 1, list->ItemCount());

@@ -52,7 +52,8 @@ void ListsRowSource::Update() {
   // One line each time the list comes to rest somewhere new (the window test reads them).
   // The list starts in its dragging state, so rest is read from the motion alone.
   const bool resting = !list->IsAutoScrolling() && list->EndDragVelocity() == 0.0f;
-  if (resting && first != restFirst_ && first < list->ItemCount() && list->Items()[static_cast<std::size_t>(first)].rectTf) {
+  if (resting && first != restFirst_ && first < list->ItemCount() &&
+      list->Items()[static_cast<std::size_t>(first)].rectTf) {
     restFirst_ = first;
     host::Log::Info("gallery.lists: at rest, first in view Item {}", first + 1);
   }

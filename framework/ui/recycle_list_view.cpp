@@ -91,7 +91,8 @@ void RecycleListView::InsertAt(int index, Data data) {
 
 void RecycleListView::ClearData() {
   if (walking_) {
-    host::Log::Error("ui.list_index: {}: RecycleListView cannot clear its items while it lays out", gameObject().name());
+    host::Log::Error("ui.list_index: {}: RecycleListView cannot clear its items while it lays out",
+                     gameObject().name());
     return;
   }
   for (ViewItem& item : items_) ReturnView(item);

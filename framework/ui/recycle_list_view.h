@@ -59,9 +59,9 @@ class RecycleListView : public host::Component,
   // One per data item, in display order.
   struct ViewItem {
     Data data;
-    float height = 0.0f;                   // of its view's rectangle when last measured; 0 until then
-    host::Ref<host::RectTransform> rectTf;  // its current view, none while it has none
-    float localPos = 0.0f;                 // its top's distance below the content's top
+    float height = 0.0f;                       // of its view's rectangle when last measured; 0 until then
+    host::Ref<host::RectTransform> rectTf;     // its current view, none while it has none
+    float localPos = 0.0f;                     // its top's distance below the content's top
     const host::GameObject* prefab = nullptr;  // the template rectTf was cloned from: its pool
     // The room it takes: its view's height plus a gap of 1.
     float Height() const { return height + 1.0f; }
@@ -134,7 +134,7 @@ class RecycleListView : public host::Component,
 
   // The text's fields.
   bool autoScroll_ = false;
-  int targetScroll_ = -1;  // index of the item glided to
+  int targetScroll_ = -1;   // index of the item glided to
   bool isDragging_ = true;  // no coasting until the first drag has ended
   float endDragVelocity_ = 0.0f;
   float position_ = 0.0f;

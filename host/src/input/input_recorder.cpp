@@ -157,8 +157,8 @@ Result<InputRecording> InputRecording::FromText(std::string_view text) {
     } else if (w[1] == "scroll") {
       Vector2 p;
       Vector2 notches;
-      if (w.size() != 6 || !ParseCoordinate(w[2], p.x) || !ParseCoordinate(w[3], p.y) || !ParseNotches(w[4], notches.x) ||
-          !ParseNotches(w[5], notches.y)) {
+      if (w.size() != 6 || !ParseCoordinate(w[2], p.x) || !ParseCoordinate(w[3], p.y) ||
+          !ParseNotches(w[4], notches.x) || !ParseNotches(w[5], notches.y)) {
         return Invalid(lineNo, "expected '<frame> scroll <x> <y> <notches x> <notches y>' (notches within 10^4)");
       }
       e.event = InputEvent::Wheel(p, notches);

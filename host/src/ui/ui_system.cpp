@@ -212,7 +212,8 @@ std::vector<Graphic*> UiSystem::RaycastAll(Vector2 screenPoint) {
   std::vector<Graphic*> hits;
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     Graphic* g = it->graphic;
-    if (it->blocks && g->raycastTarget && InsideClip(it->clip, screenPoint) && g->HitTest(screenPoint)) hits.push_back(g);
+    if (it->blocks && g->raycastTarget && InsideClip(it->clip, screenPoint) && g->HitTest(screenPoint))
+      hits.push_back(g);
   }
   return hits;
 }

@@ -105,7 +105,8 @@ class RecycleList : public ::testing::Test {
   // `count` rows; every `tallEvery`-th (from row 0) tall, none when 0.
   std::vector<Data> Rows(int count, int tallEvery = 0) {
     std::vector<Data> out;
-    for (int i = 0; i < count; ++i) out.push_back(std::make_shared<const Row>(Row{i, tallEvery > 0 && i % tallEvery == 0}));
+    for (int i = 0; i < count; ++i)
+      out.push_back(std::make_shared<const Row>(Row{i, tallEvery > 0 && i % tallEvery == 0}));
     return out;
   }
 
@@ -208,7 +209,7 @@ TEST_F(RecycleList, PositionPastTheEndOfUnmeasuredItemsSettlesAtTheStart) {
 // change, so the item stays at the top.
 TEST_F(RecycleList, JumpsPutTheItemAtTheTop) {
   const std::vector<Data> rows = {std::make_shared<const Row>(Row{0, false}), std::make_shared<const Row>(Row{1, true}),
-          std::make_shared<const Row>(Row{2, false})};
+                                  std::make_shared<const Row>(Row{2, false})};
   list->AppendData(rows);
   Frames(1);
   list->SetPositionTO(rows[2]);
@@ -318,7 +319,10 @@ TEST_F(RecycleList, DataBeforeInitIsRefused) {
 TEST_F(RecycleList, DragMovesTheContentAndCoastsToAStop) {
   list->AppendData(Rows(100));
   const host::Vector2 p = kListCorner + host::Vector2{100, 100};
-  script.Press(0, p).Move(1, p + host::Vector2{0, 20}).Move(2, p + host::Vector2{0, 40}).Release(3, p + host::Vector2{0, 40});
+  script.Press(0, p)
+      .Move(1, p + host::Vector2{0, 20})
+      .Move(2, p + host::Vector2{0, 40})
+      .Release(3, p + host::Vector2{0, 40});
   Frames(4);
   EXPECT_FLOAT_EQ(list->Position(), 59.0f);  // 40 dragged, 19 coasted in the release frame
   std::vector<float> steps;
@@ -334,8 +338,10 @@ TEST_F(RecycleList, DragMovesTheContentAndCoastsToAStop) {
 
   // Down by 30 over two frames, a rest of 10 frames, then the release: no coasting.
   const std::int64_t f = input.frameCount();
-  script.Press(f, p).Move(f + 1, p - host::Vector2{0, 15}).Move(f + 2, p - host::Vector2{0, 30}).Release(
-      f + 12, p - host::Vector2{0, 30});
+  script.Press(f, p)
+      .Move(f + 1, p - host::Vector2{0, 15})
+      .Move(f + 2, p - host::Vector2{0, 30})
+      .Release(f + 12, p - host::Vector2{0, 30});
   Frames(14);
   EXPECT_NEAR(list->Position(), 200.0f, 1e-3f);
   EXPECT_EQ(list->EndDragVelocity(), 0.0f);

@@ -105,7 +105,8 @@ TEST(InputRecording, AcceptedFilesWriteBackToTheSameRecording) {
   const std::vector<std::string> texts = {
       "stamp-input 1\nend 0\n",
       "stamp-input 1\r\nframe-dt 0.016666666666666666\r\nseed 18446744073709551615\r\nend 3\r\n",
-      "stamp-input 1\nscreen 1 100000\nseed none\n0 move -0 1e-06\n0 up 1000000 -1000000\n2 keyup 1\n2 scroll 0 0 -10000 1e-7\nend 1\n",
+      "stamp-input 1\nscreen 1 100000\nseed none\n0 move -0 1e-06\n0 up 1000000 -1000000\n2 keyup 1\n2 scroll 0 0 "
+      "-10000 1e-7\nend 1\n",
   };
   for (const std::string& text : texts) {
     auto first = InputRecording::FromText(text);

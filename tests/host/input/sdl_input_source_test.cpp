@@ -69,8 +69,7 @@ TEST_F(SdlInput, MouseIsThePointerWithYFromTheBottom) {
   EXPECT_EQ(input.pointerPosition(), Vector2(25, 99));
 }
 
-SDL_Event Wheel(float x, float y, int mouseX, int mouseY, Uint32 direction = SDL_MOUSEWHEEL_NORMAL,
-                Uint32 which = 0) {
+SDL_Event Wheel(float x, float y, int mouseX, int mouseY, Uint32 direction = SDL_MOUSEWHEEL_NORMAL, Uint32 which = 0) {
   SDL_Event e{};
   e.type = SDL_MOUSEWHEEL;
   e.wheel.preciseX = x;

@@ -26,7 +26,7 @@ class FakeOverlayHost : public OverlayHost {
 TEST_F(UiDraw, RectMaskClipsDrawsAndHitsBelowIt) {
   Image* viewport = Box("Viewport", {200, 200}, {100, 100});  // pixels 150..250
   viewport->gameObject().AddComponent<RectMask>();
-  Image* row = Box("Row", {50, 50}, {300, 20}, &viewport->gameObject());  // centre at (200, 200)
+  Image* row = Box("Row", {50, 50}, {300, 20}, &viewport->gameObject());     // centre at (200, 200)
   Image* inner = Box("Inner", {20, 50}, {40, 40}, &viewport->gameObject());  // 150..190 x 180..220
   inner->gameObject().AddComponent<RectMask>();
   Image* deep = Box("Deep", {20, 20}, {100, 100}, &inner->gameObject());  // 120..220 x 150..250

@@ -19,8 +19,8 @@
 // The mouse wheel, pressed or not:
 //   scroll      each wheel event, to the nearest scroll handler at the topmost element under the
 //               pointer (scrollDelta in notches, y > 0 turned away from the user)
-#include "host/core/vector2.h"
 #include "host/core/object.h"
+#include "host/core/vector2.h"
 
 namespace host {
 

@@ -84,9 +84,9 @@ class UiSystem : public WorldSystem, public OverlaySource {
  private:
   struct DrawItem {
     Graphic* graphic;
-    float alpha;  // canvas groups
-    float scale;  // the canvas scale factor
-    bool blocks;  // canvas groups let it take the pointer
+    float alpha;       // canvas groups
+    float scale;       // the canvas scale factor
+    bool blocks;       // canvas groups let it take the pointer
     OverlayClip clip;  // RectMasks above it
   };
   struct Visit {

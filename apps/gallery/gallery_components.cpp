@@ -8,6 +8,7 @@
 #include "helpers_pool_fountain.h"
 #include "host/content/type_registry.h"
 #include "joystick_marker.h"
+#include "lists_row_source.h"
 
 namespace gallery {
 
@@ -26,6 +27,7 @@ void RegisterGalleryComponents() {
   types.Register<PoolFountain>("PoolFountain");      // helpers
   types.Register<CarouselIndexLabel>("CarouselIndexLabel");  // carousel
   types.Register<CarouselTabsOwner>("CarouselTabsOwner");    // tabs
+  types.Register<ListsRowSource>("ListsRowSource");         // lists
 }
 
 }  // namespace gallery

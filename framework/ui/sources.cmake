@@ -8,5 +8,6 @@ list(APPEND FRAMEWORK_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/rect_transform_tween.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tabbar_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tabview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recycle_list_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_types.cpp
 )

@@ -5,6 +5,7 @@
 #include "framework/ui/compose_canvas_element_visibility_controller.h"
 #include "framework/ui/main_tab_unit.h"
 #include "framework/ui/rect_transform_tween.h"
+#include "framework/ui/recycle_list_view.h"
 #include "framework/ui/tabbar_controller.h"
 #include "framework/ui/tabview.h"
 #include "host/content/type_registry.h"
@@ -20,6 +21,7 @@ void RegisterUiTypes() {
   types.Register<Tabview>("Tabview");
   types.Register<TabbarController>("TabbarController");
   types.Register<MainTabUnit>("MainTabUnit");
+  types.Register<RecycleListView>("RecycleListView");
 }
 
 }  // namespace Orvane

@@ -105,6 +105,21 @@ void SdlInputSource::HandleEvent(const SDL_Event& e) {
       pending_.push_back(down ? InputEvent::Down(last_) : InputEvent::Up(last_));
       return;
     }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
+      // Notches with the fractions of precise wheels; a "natural scrolling" system setting flips
+      // SDL's values, so flip them back: y > 0 always means turned away from the user.
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      const Vector2 notches{e.wheel.preciseX * flip, e.wheel.preciseY * flip};
+      if (notches.x == 0.0f && notches.y == 0.0f) return;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+      const Vector2 at = MousePixels(e.wheel.windowID, e.wheel.mouseX, e.wheel.mouseY);
+#else
+      const Vector2 at = last_;
+#endif
+      pending_.push_back(InputEvent::Wheel(at, notches));
+      return;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

@@ -11,6 +11,7 @@ void Input::BeginFrame() {
   keyDown_.fill(false);
   keyUp_.fill(false);
   anyKeyDown_ = false;
+  scrollDelta_ = {};
   previousPosition_ = pointerPosition_;
 }
 
@@ -54,6 +55,10 @@ void Input::Apply(const InputEvent& e) {
       }
       pointerHeld_ = false;
       pointerPosition_ = e.position;
+      break;
+    case InputEvent::Kind::Scroll:
+      // The wheel does not move the pointer: its position is where the pointer already is.
+      scrollDelta_ = scrollDelta_ + e.scroll;
       break;
     case InputEvent::Kind::KeyDown:
     case InputEvent::Kind::KeyUp: {

@@ -16,6 +16,8 @@ constexpr std::string_view kMagic = "stamp-input 1";
 // Bounds that keep a hand-edited or damaged file from asking for absurd state.
 constexpr std::int64_t kMaxFrame = std::int64_t{1} << 40;
 constexpr float kMaxCoordinate = 1.0e6f;
+// Wheel notches of one event: SDL reports a handful; a few thousand is already absurd.
+constexpr float kMaxScrollNotches = 1.0e4f;
 constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -40,6 +42,10 @@ bool ParseNumber(std::string_view s, T& out) {
 
 bool ParseCoordinate(std::string_view s, float& out) {
   return ParseNumber(s, out) && std::isfinite(out) && std::fabs(out) <= kMaxCoordinate;
+}
+
+bool ParseNotches(std::string_view s, float& out) {
+  return ParseNumber(s, out) && std::isfinite(out) && std::fabs(out) <= kMaxScrollNotches;
 }
 
 Error Invalid(std::size_t line, std::string_view what) {
@@ -67,6 +73,10 @@ std::string InputRecording::ToText() const {
         s += fmt::format("{} {} {:.9g} {:.9g}\n", e.frame, word, e.event.position.x, e.event.position.y);
         break;
       }
+      case InputEvent::Kind::Scroll:
+        s += fmt::format("{} scroll {:.9g} {:.9g} {:.9g} {:.9g}\n", e.frame, e.event.position.x, e.event.position.y,
+                         e.event.scroll.x, e.event.scroll.y);
+        break;
       case InputEvent::Kind::KeyDown:
       case InputEvent::Kind::KeyUp:
         s += fmt::format("{} {} {}\n", e.frame, e.event.kind == InputEvent::Kind::KeyDown ? "keydown" : "keyup",
@@ -144,6 +154,14 @@ Result<InputRecording> InputRecording::FromText(std::string_view text) {
         return Invalid(lineNo, "expected '<frame> down|move|up <x> <y>'");
       }
       e.event = w[1] == "down" ? InputEvent::Down(p) : w[1] == "up" ? InputEvent::Up(p) : InputEvent::Move(p);
+    } else if (w[1] == "scroll") {
+      Vector2 p;
+      Vector2 notches;
+      if (w.size() != 6 || !ParseCoordinate(w[2], p.x) || !ParseCoordinate(w[3], p.y) ||
+          !ParseNotches(w[4], notches.x) || !ParseNotches(w[5], notches.y)) {
+        return Invalid(lineNo, "expected '<frame> scroll <x> <y> <notches x> <notches y>' (notches within 10^4)");
+      }
+      e.event = InputEvent::Wheel(p, notches);
     } else if (w[1] == "keydown" || w[1] == "keyup") {
       int code = 0;
       if (w.size() != 3 || !ParseNumber(w[2], code) || code <= 0 || code >= kKeyCodeCount) {

@@ -7,6 +7,7 @@
 #include "host/ui/image.h"
 #include "host/ui/pointer_event_binding.h"
 #include "host/ui/raw_image.h"
+#include "host/ui/rect_mask.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/slider.h"
 #include "host/ui/text.h"
@@ -36,6 +37,7 @@ void RegisterUiTypes() {
   t.Register<Button>("Button");
   t.Register<Slider>("Slider");
   t.Register<PointerEventBinding>("PointerEventBinding");
+  t.Register<RectMask>("RectMask");
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/content/content_source.h"
 #include "host/core/log.h"
@@ -9,6 +10,7 @@
 #include "host/ui/canvas_group.h"
 #include "host/ui/font.h"
 #include "host/ui/graphic.h"
+#include "host/ui/rect_mask.h"
 #include "host/ui/rect_transform.h"
 
 namespace host {
@@ -16,6 +18,27 @@ namespace host {
 namespace {
 
 bool Takes(const Component& c) { return c.isActiveAndEnabled() && !c.isPendingDestroy(); }
+
+// The mask's rectangle in whole pixels, cut to `outer` when that clips already.
+OverlayClip MaskClip(const RectTransform& rt, const OverlayClip& outer) {
+  const Rect r = rt.screenRect();
+  int x0 = static_cast<int>(std::lround(r.x));
+  int y0 = static_cast<int>(std::lround(r.y));
+  int x1 = static_cast<int>(std::lround(r.xMax()));
+  int y1 = static_cast<int>(std::lround(r.yMax()));
+  if (outer.enabled) {
+    x0 = std::max(x0, outer.x);
+    y0 = std::max(y0, outer.y);
+    x1 = std::min(x1, outer.x + outer.width);
+    y1 = std::min(y1, outer.y + outer.height);
+  }
+  return {true, x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+bool InsideClip(const OverlayClip& clip, Vector2 p) {
+  return !clip.enabled || (p.x >= static_cast<float>(clip.x) && p.x <= static_cast<float>(clip.x + clip.width) &&
+                           p.y >= static_cast<float>(clip.y) && p.y <= static_cast<float>(clip.y + clip.height));
+}
 
 // The object itself or the nearest ancestor with a live component implementing I.
 template <class I>
@@ -141,7 +164,7 @@ void UiSystem::CollectGraphics(std::vector<DrawItem>& out) {
     // are carried down the walk instead of being looked up per graphic.
     stack.clear();
     stack.push_back({&canvas->gameObject(), aboveGo != nullptr ? CanvasGroup::EffectiveAlpha(*aboveGo) : 1.0f,
-                     aboveGo == nullptr || CanvasGroup::EffectiveBlocksRaycasts(*aboveGo)});
+                     aboveGo == nullptr || CanvasGroup::EffectiveBlocksRaycasts(*aboveGo), OverlayClip{}});
     while (!stack.empty()) {
       const Visit v = stack.back();
       stack.pop_back();
@@ -149,10 +172,15 @@ void UiSystem::CollectGraphics(std::vector<DrawItem>& out) {
       float alpha = 1.0f;
       bool blocks = true;
       bool ignoreParents = false;
+      OverlayClip clip = v.clip;
       graphics.clear();
       for (const auto& c : v.go->components()) {
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g != nullptr) {
           graphics.push_back(g);
+        } else if (const auto* mask = dynamic_cast<const RectMask*>(c.get()); mask != nullptr) {
+          if (Takes(*mask)) {
+            if (const auto* rt = v.go->GetComponent<RectTransform>()) clip = MaskClip(*rt, clip);
+          }
         } else if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
                    group != nullptr && group->enabled() && !group->isPendingDestroy()) {
           alpha *= group->alpha();
@@ -167,11 +195,11 @@ void UiSystem::CollectGraphics(std::vector<DrawItem>& out) {
       for (Graphic* g : graphics) {
         if (!g->isActiveAndEnabled() || g->isPendingDestroy() || g->rectTransform() == nullptr) continue;
         if (g->drawColor().a <= 0.0f || alpha <= 0.0f) continue;
-        out.push_back({g, alpha, scale, blocks});
+        out.push_back({g, alpha, scale, blocks, clip});
       }
       const auto& children = v.go->transform().children();
       for (auto it = children.rbegin(); it != children.rend(); ++it)
-        stack.push_back({&(*it)->gameObject(), alpha, blocks});
+        stack.push_back({&(*it)->gameObject(), alpha, blocks, clip});
     }
   }
 }
@@ -184,7 +212,8 @@ std::vector<Graphic*> UiSystem::RaycastAll(Vector2 screenPoint) {
   std::vector<Graphic*> hits;
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     Graphic* g = it->graphic;
-    if (it->blocks && g->raycastTarget && g->HitTest(screenPoint)) hits.push_back(g);
+    if (it->blocks && g->raycastTarget && InsideClip(it->clip, screenPoint) && g->HitTest(screenPoint))
+      hits.push_back(g);
   }
   return hits;
 }
@@ -196,7 +225,7 @@ Graphic* UiSystem::RaycastTop(Vector2 screenPoint) {
   CollectGraphics(items);
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     Graphic* g = it->graphic;
-    if (it->blocks && g->raycastTarget && g->HitTest(screenPoint)) return g;
+    if (it->blocks && g->raycastTarget && InsideClip(it->clip, screenPoint) && g->HitTest(screenPoint)) return g;
   }
   return nullptr;
 }
@@ -223,6 +252,9 @@ void UiSystem::ProcessPointerEvents(const std::vector<InputEvent>& events) {
         break;
       case InputEvent::Kind::PointerUp:
         ReleaseAt(e.position);
+        break;
+      case InputEvent::Kind::Scroll:
+        ScrollAt(e.position, e.scroll);
         break;
       default:
         break;
@@ -301,6 +333,19 @@ void UiSystem::CancelPress(Vector2 p) {
   Send<IPointerUpHandler>(sendScratch_, press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
 }
 
+void UiSystem::ScrollAt(Vector2 p, Vector2 notches) {
+  // A drag step due before the wheel turned comes first, so handlers see them in order.
+  FlushDrag();
+  Graphic* top = RaycastTop(p);
+  GameObject* hit = top == nullptr ? nullptr : &top->gameObject();
+  GameObject* handler = FindHandler<IScrollHandler>(hit);
+  if (handler == nullptr) return;
+  PointerEventData e = MakeEvent(p);
+  e.hitObject = hit;
+  e.scrollDelta = notches;
+  Send<IScrollHandler>(sendScratch_, handler, [&](IScrollHandler& h) { h.OnScroll(e); });
+}
+
 void UiSystem::ReleaseAt(Vector2 p) {
   if (!pressing_) return;
   MoveTo(p);
@@ -351,7 +396,7 @@ void UiSystem::BuildOverlay(OverlayDrawList& out) {
     // atlas changed.
     const std::uint64_t before = AtlasGenerationSum();
     for (const DrawItem& item : items) {
-      GraphicDrawContext ctx{out, this, item.alpha, item.scale, {}};
+      GraphicDrawContext ctx{out, this, item.alpha, item.scale, item.clip};
       item.graphic->Populate(ctx);
     }
     if (AtlasGenerationSum() == before) break;

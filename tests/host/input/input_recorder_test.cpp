@@ -23,6 +23,7 @@ struct Observed {
   bool down, held, up;
   float x, y, dx, dy;
   bool sDown;
+  float scrollX, scrollY;
   bool operator==(const Observed&) const = default;
 };
 
@@ -35,7 +36,7 @@ std::vector<Observed> Observe(InputSource& source, int frames, InputRecorder* re
     const Vector2 p = input.pointerPosition();
     const Vector2 d = input.pointerDelta();
     out.push_back({input.GetPointerDown(), input.GetPointer(), input.GetPointerUp(), p.x, p.y, d.x, d.y,
-                   input.GetKeyDown(KeyCode::S)});
+                   input.GetKeyDown(KeyCode::S), input.scrollDelta().x, input.scrollDelta().y});
   }
   return out;
 }
@@ -45,6 +46,7 @@ ScriptedInputSource Timeline() {
   // Values that a short decimal form would not keep exactly.
   s.Drag(1, {0.1f, 719.999f}, {1.0f / 3.0f, 1e-3f}, 7).Tap(4, KeyCode::S);
   s.Press(12, {100, 100}).Release(12, {101, 99});
+  s.Scroll(14, {50, 60}, {0.1f, -1.0f / 3.0f}).Scroll(14, {50, 60}, {0, 2});
   return s;
 }
 
@@ -81,6 +83,9 @@ TEST(InputRecording, MalformedFilesFailWithTheLine) {
       {"huge", head + "3 move 1e30 2\nend 5\n", "line 5"},
       {"negative frame", head + "-1 up 1 2\nend 5\n", "line 5"},
       {"out of order", head + "4 up 1 2\n3 up 1 2\nend 5\n", "line 6: frames out of order"},
+      {"scroll without notches", head + "3 scroll 1 2 0\nend 5\n", "line 5"},
+      {"scroll too far", head + "3 scroll 1 2 0 20000\nend 5\n", "notches within"},
+      {"scroll nan", head + "3 scroll 1 2 nan 0\nend 5\n", "line 5"},
       {"unknown key", head + "3 keydown 5000\nend 5\n", "known key code"},
       {"unknown event", head + "3 wiggle 1 2\nend 5\n", "unknown event"},
       {"bad screen", "stamp-input 1\nscreen 0 10\nend 0\n", "line 2"},
@@ -100,7 +105,8 @@ TEST(InputRecording, AcceptedFilesWriteBackToTheSameRecording) {
   const std::vector<std::string> texts = {
       "stamp-input 1\nend 0\n",
       "stamp-input 1\r\nframe-dt 0.016666666666666666\r\nseed 18446744073709551615\r\nend 3\r\n",
-      "stamp-input 1\nscreen 1 100000\nseed none\n0 move -0 1e-06\n0 up 1000000 -1000000\n2 keyup 1\nend 1\n",
+      "stamp-input 1\nscreen 1 100000\nseed none\n0 move -0 1e-06\n0 up 1000000 -1000000\n2 keyup 1\n2 scroll 0 0 "
+      "-10000 1e-7\nend 1\n",
   };
   for (const std::string& text : texts) {
     auto first = InputRecording::FromText(text);

@@ -69,6 +69,37 @@ TEST_F(SdlInput, MouseIsThePointerWithYFromTheBottom) {
   EXPECT_EQ(input.pointerPosition(), Vector2(25, 99));
 }
 
+SDL_Event Wheel(float x, float y, int mouseX, int mouseY, Uint32 direction = SDL_MOUSEWHEEL_NORMAL, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.preciseX = x;
+  e.wheel.preciseY = y;
+  e.wheel.x = static_cast<Sint32>(x);
+  e.wheel.y = static_cast<Sint32>(y);
+  e.wheel.direction = direction;
+  e.wheel.which = which;
+  e.wheel.mouseX = mouseX;
+  e.wheel.mouseY = mouseY;
+  return e;
+}
+
+// The wheel arrives as scroll events at the mouse's pixel, in notches away from the user whatever
+// the system's scrolling direction; touch copies and empty turns are dropped.
+TEST_F(SdlInput, WheelScrollsAtTheMouseInNotchesAwayFromTheUser) {
+  source.HandleEvent(Wheel(0, 1.5f, 10, 0));
+  source.HandleEvent(Wheel(0, 1, 20, 799, SDL_MOUSEWHEEL_FLIPPED));
+  source.HandleEvent(Wheel(0, 0, 20, 799));
+  source.HandleEvent(Wheel(0, 3, 20, 799, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID));
+  input.SampleInput();
+  ASSERT_EQ(input.frameEvents().size(), 2u);
+  EXPECT_EQ(input.frameEvents()[0], InputEvent::Wheel({10, 799}, {0, 1.5f}));
+  EXPECT_EQ(input.frameEvents()[1], InputEvent::Wheel({20, 0}, {0, -1}));
+  EXPECT_EQ(input.scrollDelta(), Vector2(0, 0.5f));
+  EXPECT_FALSE(input.GetPointerDown());
+  input.SampleInput();
+  EXPECT_EQ(input.scrollDelta(), Vector2(0, 0));
+}
+
 TEST_F(SdlInput, FirstFingerPointsAndDuplicatesFromTheOtherDeviceAreSkipped) {
   source.HandleEvent(Finger(SDL_FINGERDOWN, 0.5f, 0.25f, 7));
   source.HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 200, 200, SDL_TOUCH_MOUSEID));  // SDL's copy of the touch

@@ -4,6 +4,7 @@
 #include "host/render/texture.h"
 #include "host/ui/canvas_group.h"
 #include "host/ui/raw_image.h"
+#include "host/ui/rect_mask.h"
 #include "ui_fixture.h"
 
 namespace host::test {
@@ -19,6 +20,44 @@ class FakeOverlayHost : public OverlayHost {
     std::erase_if(sources, [s](const auto& e) { return e.first == s; });
   }
 };
+
+// A mask cuts what is below it to its rectangle, draws and hits; a mask inside it to the overlap;
+// what is beside it is not cut.
+TEST_F(UiDraw, RectMaskClipsDrawsAndHitsBelowIt) {
+  Image* viewport = Box("Viewport", {200, 200}, {100, 100});  // pixels 150..250
+  viewport->gameObject().AddComponent<RectMask>();
+  Image* row = Box("Row", {50, 50}, {300, 20}, &viewport->gameObject());     // centre at (200, 200)
+  Image* inner = Box("Inner", {20, 50}, {40, 40}, &viewport->gameObject());  // 150..190 x 180..220
+  inner->gameObject().AddComponent<RectMask>();
+  Image* deep = Box("Deep", {20, 20}, {100, 100}, &inner->gameObject());  // 120..220 x 150..250
+  Image* beside = Box("Beside", {400, 200}, {50, 50});
+  OverlayDrawList list;
+  ui.BuildOverlay(list);
+  std::vector<OverlayClip> clips;
+  for (const OverlayDrawCommand& c : list.commands) {
+    for (std::uint32_t i = 0; i < c.indexCount / 6; ++i) clips.push_back(c.clip);
+  }
+  ASSERT_EQ(clips.size(), 5u);  // viewport, row, inner, deep, beside in drawing order
+  for (int i : {0, 1}) {
+    EXPECT_TRUE(clips[static_cast<std::size_t>(i)].enabled);
+    EXPECT_EQ(clips[static_cast<std::size_t>(i)].x, 150);
+    EXPECT_EQ(clips[static_cast<std::size_t>(i)].width, 100);
+  }
+  for (int i : {2, 3}) {  // a mask cuts its own graphic too
+    EXPECT_EQ(clips[static_cast<std::size_t>(i)].x, 150);
+    EXPECT_EQ(clips[static_cast<std::size_t>(i)].y, 180);
+    EXPECT_EQ(clips[static_cast<std::size_t>(i)].width, 40);
+    EXPECT_EQ(clips[static_cast<std::size_t>(i)].height, 40);
+  }
+  EXPECT_FALSE(clips[4].enabled);
+  EXPECT_EQ(ui.RaycastTop({300, 200}), nullptr) << "the row outside the viewport takes nothing";
+  EXPECT_EQ(ui.RaycastTop({240, 200}), row);
+  EXPECT_EQ(ui.RaycastTop({170, 195}), deep);
+  EXPECT_EQ(ui.RaycastTop({195, 205}), row) << "deep is cut at the inner mask's right edge";
+  EXPECT_EQ(ui.RaycastTop({400, 200}), beside);
+  viewport->gameObject().GetComponent<RectMask>()->SetEnabled(false);
+  EXPECT_EQ(ui.RaycastTop({300, 200}), row);
+}
 
 TEST_F(UiDraw, QuadsFollowHierarchyAndCanvasOrderBatchedByTexture) {
   auto tex = Texture::CreateSolid(Color::Red());

@@ -49,6 +49,41 @@ TEST_F(UiPointer, TopmostTakingElementGetsThePress) {
   }
 }
 
+class ScrollRecorder : public Component, public IScrollHandler {
+ public:
+  std::vector<PointerEventData> log;
+  void OnScroll(const PointerEventData& e) override { log.push_back(e); }
+};
+
+// The wheel goes to the nearest scroll handler at the topmost element under the pointer, pressed
+// or not; a press handler on the way does not stop it, and nothing under the pointer hears nothing.
+TEST_F(UiPointer, WheelGoesToTheNearestScrollHandlerUnderThePointer) {
+  Image* panel = Box("Panel", {200, 200}, {200, 200});
+  auto* scroll = panel->gameObject().AddComponent<ScrollRecorder>();
+  Image* label = Box("Label", {0, 0}, {50, 50}, &panel->gameObject());
+  auto* press = label->gameObject().AddComponent<PointerRecorder>();
+  Events({InputEvent::Wheel({110, 110}, {0, -2}), InputEvent::Wheel({400, 400}, {0, 1})});
+  ASSERT_EQ(scroll->log.size(), 1u);
+  EXPECT_EQ(scroll->log[0].scrollDelta, Vector2(0, -2));
+  EXPECT_EQ(scroll->log[0].position, Vector2(110, 110));
+  EXPECT_EQ(scroll->log[0].hitObject.Get(), &label->gameObject());
+  EXPECT_EQ(press->Names(), "");
+  // During a press, and from a scripted timeline through Input.
+  Input input;
+  ScriptedInputSource script;
+  script.Press(0, {150, 150}).Scroll(1, {150, 150}, {0, 1}).Release(2, {150, 150});
+  input.SetSource(&script);
+  for (int f = 0; f < 3; ++f) {
+    input.SampleInput();
+    Events(input.frameEvents());
+  }
+  ASSERT_EQ(scroll->log.size(), 2u);
+  EXPECT_EQ(scroll->log[1].scrollDelta, Vector2(0, 1));
+  scroll->SetEnabled(false);
+  Events({InputEvent::Wheel({150, 150}, {0, 1})});
+  EXPECT_EQ(scroll->log.size(), 2u);
+}
+
 // A handler on a parent takes events for the graphics below it (a button with a label).
 TEST_F(UiPointer, EventsBubbleToTheNearestHandler) {
   Image* panel = Box("Panel", {200, 200}, {200, 200});

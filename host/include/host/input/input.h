@@ -52,6 +52,9 @@ class Input : public WorldSystem {
   Vector2 pointerDownPosition() const { return pointerDownPosition_; }
   Vector2 pointerUpPosition() const { return pointerUpPosition_; }
 
+  // Wheel notches turned this frame, added up (y > 0 away from the user); see InputEvent::scroll.
+  Vector2 scrollDelta() const { return scrollDelta_; }
+
   // The key went down this frame / is held / went up this frame.
   bool GetKeyDown(KeyCode key) const { return Bit(keyDown_, key); }
   bool GetKey(KeyCode key) const { return Bit(keyHeld_, key); }
@@ -90,6 +93,7 @@ class Input : public WorldSystem {
   Vector2 pointerDelta_;
   Vector2 pointerDownPosition_;
   Vector2 pointerUpPosition_;
+  Vector2 scrollDelta_;
   KeyBits keyDown_{};
   KeyBits keyHeld_{};
   KeyBits keyUp_{};

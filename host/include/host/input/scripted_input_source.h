@@ -5,6 +5,7 @@
 //   host::ScriptedInputSource script;
 //   script.Press(2, {100, 200}).Move(3, {120, 200}).Release(5, {120, 200});
 //   script.Drag(10, {0, 0}, {0, 300}, 6);     // down at 10, moves over 6 frames, up at 16
+//   script.Scroll(20, {100, 200}, {0, -1});   // one wheel notch towards the user at frame 20
 //   input.SetSource(&script);
 //
 // Frame numbers are Input's: 0 is the first frame it samples, and Input::frameCount() is the
@@ -25,6 +26,10 @@ class ScriptedInputSource : public InputSource {
   ScriptedInputSource& Press(std::int64_t frame, Vector2 position) { return Add(frame, InputEvent::Down(position)); }
   ScriptedInputSource& Move(std::int64_t frame, Vector2 position) { return Add(frame, InputEvent::Move(position)); }
   ScriptedInputSource& Release(std::int64_t frame, Vector2 position) { return Add(frame, InputEvent::Up(position)); }
+  // The wheel turned by `notches` (y > 0 away from the user) with the pointer at `position`.
+  ScriptedInputSource& Scroll(std::int64_t frame, Vector2 position, Vector2 notches) {
+    return Add(frame, InputEvent::Wheel(position, notches));
+  }
   ScriptedInputSource& KeyDown(std::int64_t frame, KeyCode key) { return Add(frame, InputEvent::KeyPress(key)); }
   ScriptedInputSource& KeyUp(std::int64_t frame, KeyCode key) { return Add(frame, InputEvent::KeyRelease(key)); }
   // Key down at `frame`, up `frames` later (at least one frame later).

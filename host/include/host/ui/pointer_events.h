@@ -15,8 +15,12 @@
 //   end drag    on release, to the drag handler, after up and click
 // A handler that is destroyed or deactivated during a press receives nothing more of it. A press
 // whose release never came ends (up, end drag, no click) when the next press begins.
-#include "host/core/vector2.h"
+//
+// The mouse wheel, pressed or not:
+//   scroll      each wheel event, to the nearest scroll handler at the topmost element under the
+//               pointer (scrollDelta in notches, y > 0 turned away from the user)
 #include "host/core/object.h"
+#include "host/core/vector2.h"
 
 namespace host {
 
@@ -27,6 +31,7 @@ struct PointerEventData {
   Vector2 delta;          // pixels moved since the previous drag step (begin drag: since the press)
   Vector2 pressPosition;  // where the press started
   bool dragging = false;  // a drag has begun in this press
+  Vector2 scrollDelta;    // scroll: wheel notches, y > 0 turned away from the user, x > 0 right
   // The topmost element hit at this event, and the object that took the down.
   Ref<GameObject> hitObject;
   Ref<GameObject> pressObject;
@@ -66,6 +71,12 @@ class IEndDragHandler {
  public:
   virtual ~IEndDragHandler() = default;
   virtual void OnEndDrag(const PointerEventData& e) = 0;
+};
+
+class IScrollHandler {
+ public:
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(const PointerEventData& e) = 0;
 };
 
 }  // namespace host

@@ -23,7 +23,7 @@ class UiModule : public AppModule {
 };
 
 // RectTransform, Canvas, CanvasGroup, Graphic, Image, RawImage, Text, Button, Slider,
-// PointerEventBinding (once per process; repeated calls do nothing).
+// PointerEventBinding, RectMask (once per process; repeated calls do nothing).
 void RegisterUiTypes();
 
 }  // namespace host

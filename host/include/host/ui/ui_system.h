@@ -3,7 +3,7 @@
 // - DispatchPointer (phase 3, after input is sampled): lays the canvases out, then turns this
 //   frame's pointer events (from the Input service, or those handed to ProcessPointerEvents) into
 //   down / up / click / drag notifications for the topmost element under the pointer that takes
-//   them (see pointer_events.h).
+//   them, and wheel events into scroll notifications (see pointer_events.h).
 // - BuildOverlay (asked by the renderer's OverlayHost when there is one): lays out again and adds
 //   every drawn graphic to the overlay, canvas by canvas, in hierarchy order, batched by texture.
 // Runs without a renderer: headless runs and tests dispatch and lay out without drawing.
@@ -84,14 +84,16 @@ class UiSystem : public WorldSystem, public OverlaySource {
  private:
   struct DrawItem {
     Graphic* graphic;
-    float alpha;  // canvas groups
-    float scale;  // the canvas scale factor
-    bool blocks;  // canvas groups let it take the pointer
+    float alpha;       // canvas groups
+    float scale;       // the canvas scale factor
+    bool blocks;       // canvas groups let it take the pointer
+    OverlayClip clip;  // RectMasks above it
   };
   struct Visit {
     const GameObject* go;
     float alpha;  // canvas groups above this object
     bool blocks;
+    OverlayClip clip;
   };
   // Every drawn graphic of every root canvas, in drawing order (bottom first).
   void CollectGraphics(std::vector<DrawItem>& out);
@@ -102,6 +104,7 @@ class UiSystem : public WorldSystem, public OverlaySource {
   void FlushDrag();
   void ReleaseAt(Vector2 p);
   void CancelPress(Vector2 p);
+  void ScrollAt(Vector2 p, Vector2 notches);
   PointerEventData MakeEvent(Vector2 p) const;
 
   World* world_ = nullptr;

@@ -1,0 +1,1 @@
+#include "host/ui/rect_mask.h"

@@ -27,9 +27,10 @@ MESH = "gallery/meshes/"
 MAT = "gallery/materials/"
 PRIMITIVES = ("Box", "Sphere", "Cylinder", "Plane", "Quad")
 
-# Corner slots on the lawn (x, z) for 14x10 pads, filled in order. The camera shows the four of
-# them in the screen's top part (above the screen-space corners, y 704..1280 of 720x1280), whole.
-SLOTS = [(-7.5, 5.5), (7.5, 5.5), (-7.5, -5.5), (7.5, -5.5)]
+# Corner slots on the lawn (x, z) for 14x10 pads, filled in order, two abreast in three rows. The
+# camera shows all six in the screen's top part (above the screen-space corners, y 704..1280 of
+# 720x1280), whole.
+SLOTS = [(-7.5, 11.0), (7.5, 11.0), (-7.5, 0.0), (7.5, 0.0), (-7.5, -11.0), (7.5, -11.0)]
 
 
 class Kit:
@@ -98,7 +99,7 @@ def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "content")
     kit = Kit()
     objects = [
-        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 48, -28.5], "rotation": [75, 0, 0],
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 45, -40.5], "rotation": [65, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 200,
                          "backgroundColor": "#A9D6F0"}]},
         {"name": "Sun", "rotation": [55, -30, 0],

@@ -890,6 +890,7 @@ bool AutoplayBot::VisitStation(const Vehicle& v, int count, int loaded) {
 }
 
 bool AutoplayBot::UseRefill(const Vehicle& v, int count, int loaded) {
+  if (!takesRefills_) return false;
   if (!refill_) refill_ = FirstFindable(lookups_.refillButtons, false);
   FillUpTilesButton* b = refill_.Get();
   if (b == nullptr) return false;

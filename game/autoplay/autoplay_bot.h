@@ -241,6 +241,8 @@ class AutoplayBot : public host::WorldSystem {
   host::Vector3 sweepWay_{1.0f, 0.0f, 0.0f};
   bool reentering_ = false;
   host::Vector3 exitPoint_{};
+  host::Vector3 backOutPoint_{};  // where a stalled sweep backs out to, until backOutUntil_ (game seconds)
+  double backOutUntil_ = 0;
   std::unordered_map<const StampedTile*, double> skipUntil_;  // cells the vehicle could not reach
   Lookups lookups_;
   std::vector<CellSpot> cells_;

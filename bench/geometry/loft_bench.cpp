@@ -1,9 +1,9 @@
 // The loft of a 100-point spline with a 16-point profile (subCount 20: 1,981 rings, 33,677
-// vertices, 63,390 triangles), built again and again into the same mesh.
+// vertices, 59,400 triangles; 63,360 with close), built again and again into the same mesh.
 //
 //   BM_LoftBuild/C    C = 0: open profile, 1: close (one more quad per band)
 //   counters: vertices, triangles   of the mesh built
-//             allocs_per_build      heap allocations of one Build(): a handful per build (the
+//             allocs_per_build      heap allocations of one Build(): 4 (the vertex, uv and index
 //                                   lists, the mesh's normals), none per vertex or ring
 //
 //   geometry_bench --benchmark_min_time=0.05

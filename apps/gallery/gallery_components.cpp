@@ -2,9 +2,11 @@
 
 #include "carousel_gallery.h"
 #include "framework/character/character_types.h"
+#include "framework/geometry/geometry_types.h"
 #include "framework/statemachine/statemachine_types.h"
 #include "framework/ui/ui_types.h"
 #include "fsm_actor_behaviours.h"
+#include "geometry_road_builder.h"
 #include "helpers_pool_fountain.h"
 #include "host/content/type_registry.h"
 #include "joystick_marker.h"
@@ -18,6 +20,7 @@ void RegisterGalleryComponents() {
   Orvane::RegisterStateMachineTypes();
   Orvane::RegisterCharacterTypes();
   Orvane::RegisterUiTypes();
+  Orvane::RegisterGeometryTypes();
   // One line per corner component.
   types.Register<ActorBehaviour, Orvane::StateBehaviour>("GalleryActorBehaviour");  // fsm
   types.Register<IdleBehaviour, ActorBehaviour>("IdleBehaviour");                   // fsm
@@ -28,6 +31,7 @@ void RegisterGalleryComponents() {
   types.Register<CarouselIndexLabel>("CarouselIndexLabel");  // carousel
   types.Register<CarouselTabsOwner>("CarouselTabsOwner");    // tabs
   types.Register<ListsRowSource>("ListsRowSource");         // lists
+  types.Register<RoadBuilder>("RoadBuilder");               // road
 }
 
 }  // namespace gallery

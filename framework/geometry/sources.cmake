@@ -1,0 +1,7 @@
+# geometry: list(APPEND FRAMEWORK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/file.cpp ...)
+list(APPEND FRAMEWORK_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/bezier.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bezier_line_renderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bezier_loft.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/geometry_types.cpp
+)

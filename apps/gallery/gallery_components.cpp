@@ -2,13 +2,16 @@
 
 #include "carousel_gallery.h"
 #include "framework/character/character_types.h"
+#include "framework/geometry/geometry_types.h"
 #include "framework/statemachine/statemachine_types.h"
+#include "framework/tools/tools_types.h"
 #include "framework/ui/ui_types.h"
 #include "fsm_actor_behaviours.h"
 #include "helpers_pool_fountain.h"
 #include "host/content/type_registry.h"
 #include "joystick_marker.h"
 #include "lists_row_source.h"
+#include "placer_layout.h"
 
 namespace gallery {
 
@@ -18,6 +21,8 @@ void RegisterGalleryComponents() {
   Orvane::RegisterStateMachineTypes();
   Orvane::RegisterCharacterTypes();
   Orvane::RegisterUiTypes();
+  Orvane::RegisterGeometryTypes();
+  Orvane::RegisterToolsTypes();
   // One line per corner component.
   types.Register<ActorBehaviour, Orvane::StateBehaviour>("GalleryActorBehaviour");  // fsm
   types.Register<IdleBehaviour, ActorBehaviour>("IdleBehaviour");                   // fsm
@@ -28,6 +33,7 @@ void RegisterGalleryComponents() {
   types.Register<CarouselIndexLabel>("CarouselIndexLabel");  // carousel
   types.Register<CarouselTabsOwner>("CarouselTabsOwner");    // tabs
   types.Register<ListsRowSource>("ListsRowSource");         // lists
+  types.Register<PlacerLayout>("PlacerLayout");             // placer
 }
 
 }  // namespace gallery

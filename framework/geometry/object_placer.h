@@ -35,6 +35,9 @@ class ObjectPlacer : public host::Component {
   // default), or at once for a tool working on a world that is not stepping. Not a content setting.
   TransformExt::DestroyMode destroyMode = TransformExt::DestroyMode::Deferred;
 
+  // The template is a protected design-time setting; tools that build a placer in code set it here.
+  void SetObjectTemplate(host::GameObject* original) { objectTemplate = original; }
+
   static void Describe(host::TypeBuilder<ObjectPlacer>& t);
 
  protected:

@@ -34,7 +34,9 @@ Axis AxisCount(float size, float spacing, std::int64_t& count) {
 
 }  // namespace
 
-void ObjectPlacer::Describe(host::TypeBuilder<ObjectPlacer>& t) { t.Field("objectTemplate", &ObjectPlacer::objectTemplate); }
+void ObjectPlacer::Describe(host::TypeBuilder<ObjectPlacer>& t) {
+  t.Field("objectTemplate", &ObjectPlacer::objectTemplate);
+}
 
 host::Vector3Int BoxObjectPlacer::GridCount() const {
   std::int64_t n[3];
@@ -86,9 +88,10 @@ void BoxObjectPlacer::IterateSpawnPoint(
       for (int k = 0; k < nz; ++k) {
         const bool face = i == 0 || j == 0 || k == 0 || i >= nx - 1 || j >= ny - 1 || k >= nz - 1;
         if (!face && !fillInterior) continue;
-        const host::Vector3 p{center.x + spacing.x * static_cast<float>(i) - spacing.x * static_cast<float>(nx - 1) * 0.5f,
-                              center.y + spacing.y * static_cast<float>(j) - spacing.y * static_cast<float>(ny - 1) * 0.5f,
-                              center.z + spacing.z * static_cast<float>(k) - spacing.z * static_cast<float>(nz - 1) * 0.5f};
+        const host::Vector3 p{
+            center.x + spacing.x * static_cast<float>(i) - spacing.x * static_cast<float>(nx - 1) * 0.5f,
+            center.y + spacing.y * static_cast<float>(j) - spacing.y * static_cast<float>(ny - 1) * 0.5f,
+            center.z + spacing.z * static_cast<float>(k) - spacing.z * static_cast<float>(nz - 1) * 0.5f};
         callback(host::Vector3Int{i, j, k}, p);
       }
     }

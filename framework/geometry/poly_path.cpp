@@ -50,8 +50,8 @@ Status FieldTraits<std::vector<Orvane::PolyPath::Point>>::Read(std::vector<Orvan
                                                                const nlohmann::json& j, ReadContext& ctx) {
   if (!j.is_array()) return field_detail::Fail("expected a list, found " + field_detail::JsonKind(j));
   if (j.size() > Orvane::PolyPath::kMaxPoints) {
-    return field_detail::Fail("a path holds at most " + std::to_string(Orvane::PolyPath::kMaxPoints) + " points, found " +
-                              std::to_string(j.size()));
+    return field_detail::Fail("a path holds at most " + std::to_string(Orvane::PolyPath::kMaxPoints) +
+                              " points, found " + std::to_string(j.size()));
   }
   std::vector<Orvane::PolyPath::Point> out(j.size());
   for (std::size_t i = 0; i < j.size(); ++i) {

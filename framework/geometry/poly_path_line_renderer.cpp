@@ -14,7 +14,7 @@ void PolyPathLineRenderer::Rebuild() {
   if (path == nullptr || line == nullptr) {
     if (!warned_) {
       host::Log::Warning("polypath.line_missing: '{}' has no {}; nothing is drawn", gameObject().name(),
-                   path == nullptr ? "PolyPath" : "LineRenderer");
+                         path == nullptr ? "PolyPath" : "LineRenderer");
       warned_ = true;
     }
     return;

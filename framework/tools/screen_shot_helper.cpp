@@ -14,7 +14,8 @@ Status FieldTraits<Configuration>::Read(Configuration& v, const nlohmann::json& 
     const std::string& key = it.key();
     if (key == "width" || key == "height") {
       int& side = key == "width" ? read.width : read.height;
-      if (Status s = FieldTraits<int>::Read(side, it.value(), ctx); !s) return field_detail::Fail(key + ": " + s.error().message);
+      if (Status s = FieldTraits<int>::Read(side, it.value(), ctx); !s)
+        return field_detail::Fail(key + ": " + s.error().message);
       if (side < 0 || side > Orvane::ScreenShotHelper::kMaxSide) {
         return field_detail::Fail(key + ": " + std::to_string(side) + " is outside 0.." +
                                   std::to_string(Orvane::ScreenShotHelper::kMaxSide));

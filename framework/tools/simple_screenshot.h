@@ -72,11 +72,8 @@ namespace host {
 template <>
 struct EnumNames<Orvane::SimpleScreenshot::Prefix> {
   static std::vector<std::pair<const char*, int>> Get() {
-    return {{"None", 0},
-            {"Icon", 1},
-            {"Screenshot1284x2778", 2},
-            {"Screenshot1242x2208", 3},
-            {"Screenshot2048x2732", 4}};
+    return {
+        {"None", 0}, {"Icon", 1}, {"Screenshot1284x2778", 2}, {"Screenshot1242x2208", 3}, {"Screenshot2048x2732", 4}};
   }
 };
 }  // namespace host

@@ -62,7 +62,8 @@ Status RenderModule::Attach(World& world, Platform& platform, const AppOptions& 
   world.SetService<GlesRenderer>(renderer_.get());
   attached_ = true;
   // Game code's screenshots (ScreenCapture) are written from the frames this renderer draws.
-  world.OwnedService<ScreenCapture>().SetWriter([this](const std::filesystem::path& path) { return CaptureFrame(path); });
+  world.OwnedService<ScreenCapture>().SetWriter(
+      [this](const std::filesystem::path& path) { return CaptureFrame(path); });
   return Status::Ok();
 }
 

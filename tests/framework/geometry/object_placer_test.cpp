@@ -50,12 +50,12 @@ TEST_F(Placer, CountsWithAndWithoutTheInterior) {
     int points;
   };
   const Case cases[] = {
-      {{3, 3, 3}, {1, 1, 1}, false, 26},   // only the centre is interior
+      {{3, 3, 3}, {1, 1, 1}, false, 26},  // only the centre is interior
       {{3, 3, 3}, {1, 1, 1}, true, 27},
-      {{5, 5, 5}, {1, 1, 1}, false, 98},   // 125 minus 27 interior points
+      {{5, 5, 5}, {1, 1, 1}, false, 98},  // 125 minus 27 interior points
       {{5, 5, 5}, {1, 1, 1}, true, 125},
-      {{4, 3, 4}, {1, 1, 1}, false, 44},   // 48 minus 2x1x2
-      {{4, 1, 4}, {1, 1, 1}, false, 16},   // one layer: every point is on a face
+      {{4, 3, 4}, {1, 1, 1}, false, 44},  // 48 minus 2x1x2
+      {{4, 1, 4}, {1, 1, 1}, false, 16},  // one layer: every point is on a face
       {{2, 2, 2}, {1, 1, 1}, false, 8},
       {{1, 1, 1}, {1, 1, 1}, false, 1},
       {{2.5f, 1, 1}, {1, 1, 1}, false, 2},  // halves go to the even neighbour
@@ -65,15 +65,15 @@ TEST_F(Placer, CountsWithAndWithoutTheInterior) {
       {{0.4f, 1, 1}, {1, 1, 1}, false, 0},
       {{0.4f, 3, 3}, {1, 1, 1}, true, 0},
       {{3, 0, 3}, {1, 1, 1}, false, 0},
-      {{-3, -3, 3}, {1, 1, 1}, false, 0},   // two negative axes must not multiply to a grid
+      {{-3, -3, 3}, {1, 1, 1}, false, 0},  // two negative axes must not multiply to a grid
       {{-3, -3, 3}, {1, 1, 1}, true, 0},
       {{6, 6, 6}, {2, 2, 2}, false, 26},
       {{3, 3, 3}, {0.5f, 1, 1}, false, 6 * 3 * 3 - 4 * 1 * 1},
   };
   for (const Case& c : cases) {
     auto* p = Make(c.size, c.fill, c.spacing);
-    SCOPED_TRACE(::testing::Message() << "size (" << c.size.x << ", " << c.size.y << ", " << c.size.z
-                                      << ") fill " << c.fill);
+    SCOPED_TRACE(::testing::Message() << "size (" << c.size.x << ", " << c.size.y << ", " << c.size.z << ") fill "
+                                      << c.fill);
     EXPECT_EQ(static_cast<int>(Visits(*p).size()), c.points);
     EXPECT_EQ(p->GetObjectCount(), c.points);
   }

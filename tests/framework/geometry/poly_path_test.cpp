@@ -65,7 +65,8 @@ TEST_F(PathTest, RebuildCopiesLocalPointsIntoTheLineAndKeepsItsLoopFlag) {
   path->points = {{{1, 0, 0}, {}}, {{2, 0, 0}, {30, 0, 0}}, {{2, 0, 2}, {}}};
   drawer->Rebuild();
   ASSERT_EQ(line->positionCount(), 3);
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Near(line->GetPosition(i), path->points[static_cast<std::size_t>(i)].position));
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(Near(line->GetPosition(i), path->points[static_cast<std::size_t>(i)].position));
   EXPECT_FALSE(line->useWorldSpace);  // the positions are local: the line follows its object
   EXPECT_TRUE(line->loop);
 

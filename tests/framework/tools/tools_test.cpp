@@ -84,11 +84,13 @@ TEST_F(Tools, ScreenShotHelperStoresItsSettingsWithBounds) {
   auto* clone = w.world.Instantiate(*r.value()[0]);
   EXPECT_EQ(clone->GetComponent<Orvane::ScreenShotHelper>()->screenShotConfigurations[0].width, 1284);
 
-  for (const char* bad : {R"([{"width": 99999, "height": 1, "destinationFolder": ""}])",
-                          R"([{"width": -1, "height": 1, "destinationFolder": ""}])",
-                          R"([{"width": 1, "height": 1, "folder": ""}])"}) {
-    auto b = loader.LoadSceneText("bad.scene.json", std::string(R"({"scene": "S", "objects": [{"name": "H", "components": [
-        {"type": "ScreenShotHelper", "screenShotConfigurations": )") + bad + "}]}]}");
+  for (const char* bad :
+       {R"([{"width": 99999, "height": 1, "destinationFolder": ""}])",
+        R"([{"width": -1, "height": 1, "destinationFolder": ""}])", R"([{"width": 1, "height": 1, "folder": ""}])"}) {
+    auto b =
+        loader.LoadSceneText("bad.scene.json", std::string(R"({"scene": "S", "objects": [{"name": "H", "components": [
+        {"type": "ScreenShotHelper", "screenShotConfigurations": )") +
+                                                   bad + "}]}]}");
     EXPECT_FALSE(b) << bad;
   }
 }
@@ -182,8 +184,9 @@ TEST_F(Generator, ContentIsTheLevelFilesCellFormLocalToTheHolder) {
 
   // The JSON loads as content, and puts the tiles where Generate does.
   const auto live = g->Generate();
-  nlohmann::json scene = {{"scene", "S"},
-                          {"objects", {{{"name", "Tiles"}, {"position", {1, 0, 1}}, {"children", nlohmann::json::array()}}}}};
+  nlohmann::json scene = {
+      {"scene", "S"},
+      {"objects", {{{"name", "Tiles"}, {"position", {1, 0, 1}}, {"children", nlohmann::json::array()}}}}};
   for (auto c : node["children"]) {
     c.erase("instance");
     scene["objects"][0]["children"].push_back(c);

@@ -31,6 +31,8 @@ class Screenshot : public ::testing::Test {
     w.world.SetService<host::Input>(nullptr);
     host::DataFolder::Set({});
   }
+  // A build with the keys compiled out (STAMP_DEV_TOOLS off) has its own test of that.
+  static bool KeysOff() { return !Orvane::SimpleScreenshot::KeysCompiledIn(); }
   // One frame in which `key` goes down (and comes up before the next).
   void Press(host::KeyCode key) {
     input.ApplyFrame({host::InputEvent::KeyPress(key)});
@@ -83,8 +85,8 @@ TEST_F(Screenshot, PathsThatLeaveTheDataFolderAreRefused) {
 }
 
 TEST_F(Screenshot, TimeKeyFreezesAndTwiceRestoresTheTimeScale) {
+  if (KeysOff()) GTEST_SKIP() << "the keys are compiled out of this build";
   auto* s = w.Make<Orvane::SimpleScreenshot>("Shots");
-  ASSERT_TRUE(Orvane::SimpleScreenshot::KeysCompiledIn());
   EXPECT_EQ(s->stopTimeKey, host::KeyCode::S);
   EXPECT_EQ(s->screenshotKey, host::KeyCode::C);
   Press(host::KeyCode::S);
@@ -107,6 +109,7 @@ TEST_F(Screenshot, TimeKeyFreezesAndTwiceRestoresTheTimeScale) {
 }
 
 TEST_F(Screenshot, CaptureKeyWritesThePictureAfterTheFrameWhereSomethingDraws) {
+  if (KeysOff()) GTEST_SKIP() << "the keys are compiled out of this build";
   auto* s = w.Make<Orvane::SimpleScreenshot>("Shots");
   s->location = "Shots";
   s->fileName = "menu";
@@ -130,6 +133,7 @@ TEST_F(Screenshot, CaptureKeyWritesThePictureAfterTheFrameWhereSomethingDraws) {
 }
 
 TEST_F(Screenshot, HeadlessWithNothingDrawnTheCaptureIsRefusedAndNoFileWritten) {
+  if (KeysOff()) GTEST_SKIP() << "the keys are compiled out of this build";
   auto* s = w.Make<Orvane::SimpleScreenshot>("Shots");
   s->location = "Shots";
   s->fileName = "menu";

@@ -4,6 +4,7 @@
 #include "framework/character/character_types.h"
 #include "framework/geometry/geometry_types.h"
 #include "framework/statemachine/statemachine_types.h"
+#include "framework/tools/tools_types.h"
 #include "framework/ui/ui_types.h"
 #include "fsm_actor_behaviours.h"
 #include "geometry_road_builder.h"
@@ -11,6 +12,7 @@
 #include "host/content/type_registry.h"
 #include "joystick_marker.h"
 #include "lists_row_source.h"
+#include "placer_layout.h"
 
 namespace gallery {
 
@@ -21,6 +23,7 @@ void RegisterGalleryComponents() {
   Orvane::RegisterCharacterTypes();
   Orvane::RegisterUiTypes();
   Orvane::RegisterGeometryTypes();
+  Orvane::RegisterToolsTypes();
   // One line per corner component.
   types.Register<ActorBehaviour, Orvane::StateBehaviour>("GalleryActorBehaviour");  // fsm
   types.Register<IdleBehaviour, ActorBehaviour>("IdleBehaviour");                   // fsm
@@ -32,6 +35,7 @@ void RegisterGalleryComponents() {
   types.Register<CarouselTabsOwner>("CarouselTabsOwner");    // tabs
   types.Register<ListsRowSource>("ListsRowSource");         // lists
   types.Register<RoadBuilder>("RoadBuilder");               // road
+  types.Register<PlacerLayout>("PlacerLayout");             // placer
 }
 
 }  // namespace gallery

@@ -1,9 +1,11 @@
 #include "framework/geometry/bezier_loft.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
+#include "framework/geometry/poly_path.h"
 #include "host/content/type_registry.h"
 #include "host/core/log.h"
 #include "host/core/matrix4x4.h"
@@ -59,6 +61,16 @@ std::size_t BezierLoft::RingCount() const {
 }
 
 std::shared_ptr<host::Mesh> BezierLoft::GenerateMesh() {
+  if (const PolyPath* path = profilePath.Get()) {
+    // A path longer than a content profile may be keeps its first kMaxProfilePoints points.
+    const std::size_t n = std::min(path->points.size(), kMaxProfilePoints);
+    if (n < path->points.size()) {
+      host::Log::Warning("geometry.loft_long_path: '{}': the profile path has {} points; the first {} are used",
+                         gameObject().name(), path->points.size(), n);
+    }
+    profile.clear();
+    for (std::size_t i = 0; i < n; ++i) profile.push_back({path->points[i].position.x, path->points[i].position.y});
+  }
   if (!bezier_) bezier_ = GetComponent<Bezier>();
   const Bezier* bezier = bezier_.Get();
   const std::string& name = gameObject().name();
@@ -163,6 +175,7 @@ void BezierLoft::Update() {
 
 void BezierLoft::Describe(host::TypeBuilder<BezierLoft>& t) {
   t.Field("profile", &BezierLoft::profile);
+  t.Field("profilePath", &BezierLoft::profilePath);
   t.Field("thickness", &BezierLoft::thickness).Range(-kMaxThickness, kMaxThickness);
   t.Field("duplicationClose", &BezierLoft::duplicationClose);
   t.Field("close", &BezierLoft::close);

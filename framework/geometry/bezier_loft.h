@@ -48,6 +48,8 @@ class TypeBuilder;
 
 namespace Orvane {
 
+class PolyPath;
+
 class BezierLoft : public host::Component {
  public:
   // Content bounds.
@@ -65,6 +67,8 @@ class BezierLoft : public host::Component {
 
   // Design-time settings.
   Profile profile{host::Vector2{0.0f, 0.0f}, host::Vector2{1.0f, 1.0f}};
+  // When set, its points' x and y replace `profile` at every build (at most kMaxProfilePoints).
+  host::Ref<PolyPath> profilePath;
   float thickness = 0.1f;         // local units, the outline's width with duplicationClose
   bool duplicationClose = false;  // double the profile into a closed outline
   bool close = false;             // join each ring's last point back to its first

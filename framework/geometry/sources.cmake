@@ -5,3 +5,9 @@ list(APPEND FRAMEWORK_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/bezier_loft.cpp
   ${CMAKE_CURRENT_LIST_DIR}/geometry_types.cpp
 )
+# Poly path and object placer.
+list(APPEND FRAMEWORK_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/poly_path.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/poly_path_line_renderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/object_placer.cpp
+)

@@ -1,5 +1,6 @@
 // BezierLoft: ring, vertex and triangle counts, texture coordinates, the doubled outline, closed
-// rings, the winding and normals, looped splines, and profiles or splines too short to build.
+// rings, the winding and normals, looped splines, profiles or splines too short to build, and a
+// profile taken from a poly path.
 #include "framework/geometry/bezier_loft.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 
 #include "common/test_world.h"
+#include "framework/geometry/poly_path.h"
 #include "host/render/mesh.h"
 #include "host/render/mesh_filter.h"
 #include "host/render/mesh_renderer.h"
@@ -203,6 +205,25 @@ TEST_F(BezierLoftTest, AutoUpdateRebuildsEveryFrame) {
   w.Frames(1);
   EXPECT_GT(mesh->version(), version);
   EXPECT_EQ(filter->sharedMesh(), mesh);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BezierLoftTest, AProfilePathReplacesTheProfileAtEveryBuild) {
+  host::GameObject* pathObject = w.Make("Profile");
+  auto* path = pathObject->AddComponent<Orvane::PolyPath>();
+  path->points = {{{0, 0, 5}, {}}, {{1, 0, 5}, {}}, {{1, 1, 5}, {}}, {{0, 1, 5}, {}}};
+  loft->profilePath = path;
+  loft->Build();
+  ASSERT_NE(filter->sharedMesh(), nullptr);
+  EXPECT_EQ(filter->sharedMesh()->vertexCount(), 21 * 5) << "four profile points and the seam's repeat per ring";
+  ASSERT_EQ(loft->profile.size(), 4u);
+  EXPECT_EQ(loft->profile[2], (Vector2{1, 1})) << "the path's x and y; its z is not used";
+  path->points.pop_back();
+  loft->Build();
+  EXPECT_EQ(filter->sharedMesh()->vertexCount(), 21 * 4) << "the path is read again at the next build";
 }
 
 }  // namespace

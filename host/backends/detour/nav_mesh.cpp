@@ -256,6 +256,16 @@ bool NavMesh::CalculatePath(const Vector3& start, const Vector3& goal, NavMeshPa
     const float* p = &m.straight[static_cast<std::size_t>(i) * 3];
     corners.push_back({p[0], p[1], p[2]});
   }
+  // The mesh's surface follows the ground only to within a cell's height: a start or goal that lies
+  // on its polygon (horizontally) is kept as given rather than its mesh copy, so corner 0 is the
+  // start and a complete path ends at the goal.
+  auto onPolygon = [](const Vector3& given, const float* snapped) {
+    const float dx = given.x - snapped[0];
+    const float dz = given.z - snapped[2];
+    return dx * dx + dz * dz < 1e-4f;
+  };
+  if (onPolygon(start, s)) corners.front() = start;
+  if (complete && onPolygon(goal, g) && corners.size() >= 2) corners.back() = goal;
   path.SetStatus(complete ? NavMeshPathStatus::Complete : NavMeshPathStatus::Partial);
   return true;
 }

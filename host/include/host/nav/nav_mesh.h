@@ -45,7 +45,8 @@ class NavMesh {
   // The mesh point nearest to `position` within searchExtents(); false when there is none.
   bool SamplePosition(const Vector3& position, Vector3& onMesh) const;
   // Plans from `start` to `goal` into `path` (cleared first). Complete or partial: true, corner 0
-  // the start on the mesh. False (path Invalid and empty) without a mesh or when the start or the
+  // the start (as given when it lies on a polygon horizontally, else its nearest mesh point), the
+  // last corner the goal as given for a complete path (the nearest reachable point for a partial one). False (path Invalid and empty) without a mesh or when the start or the
   // goal has no mesh point within searchExtents().
   bool CalculatePath(const Vector3& start, const Vector3& goal, NavMeshPath& path) const;
 

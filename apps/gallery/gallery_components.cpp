@@ -9,6 +9,7 @@
 #include "host/content/type_registry.h"
 #include "joystick_marker.h"
 #include "lists_row_source.h"
+#include "nav_walker.h"
 
 namespace gallery {
 
@@ -28,6 +29,8 @@ void RegisterGalleryComponents() {
   types.Register<CarouselIndexLabel>("CarouselIndexLabel");  // carousel
   types.Register<CarouselTabsOwner>("CarouselTabsOwner");    // tabs
   types.Register<ListsRowSource>("ListsRowSource");         // lists
+  types.Register<NavWalker>("NavWalker");                   // chase
+  types.Register<NavWaypoints>("NavWaypoints");             // chase
 }
 
 }  // namespace gallery

@@ -7,6 +7,7 @@
 #include "fsm_actor_behaviours.h"
 #include "helpers_pool_fountain.h"
 #include "host/content/type_registry.h"
+#include "host/physics/physics_module.h"
 #include "joystick_marker.h"
 #include "lists_row_source.h"
 #include "nav_walker.h"
@@ -19,6 +20,7 @@ void RegisterGalleryComponents() {
   Orvane::RegisterStateMachineTypes();
   Orvane::RegisterCharacterTypes();
   Orvane::RegisterUiTypes();
+  host::RegisterPhysicsTypes();  // chase: the obstacles' colliders and the player's body
   // One line per corner component.
   types.Register<ActorBehaviour, Orvane::StateBehaviour>("GalleryActorBehaviour");  // fsm
   types.Register<IdleBehaviour, ActorBehaviour>("IdleBehaviour");                   // fsm

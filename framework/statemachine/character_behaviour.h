@@ -1,10 +1,11 @@
 #pragma once
 // CharacterBehaviour: the base of the behaviours that move a character (Chasing, Idle, Patrol):
 // the character's mover, its animator and the animator float that gets the move's length.
-// characterController must name a component that is an ICharacterMover (nav_actor.h); one that is
-// not logs "statemachine.not_a_mover" once and the behaviour moves nothing.
+// characterController names a component that is an ICharacterMover (nav_actor.h); content naming
+// any other component fails the load.
 #include <string>
 
+#include "framework/statemachine/nav_actor.h"
 #include "framework/statemachine/state_behaviour.h"
 #include "host/anim/animator.h"
 #include "host/core/vector3.h"
@@ -16,12 +17,10 @@ class TypeBuilder;
 
 namespace Orvane {
 
-class ICharacterMover;
-
 class CharacterBehaviour : public StateBehaviour {
  public:
   // Design-time settings.
-  host::Ref<host::Component> characterController;  // required; an ICharacterMover
+  host::Ref<ICharacterMover> characterController;  // required
   host::Ref<host::Animator> animator;              // none: no animator value is set
   std::string MovingBlendKey = "MovingBlendKey";
 
@@ -30,9 +29,6 @@ class CharacterBehaviour : public StateBehaviour {
  protected:
   // characterController.SetMoveDirection(move); the animator float MovingBlendKey = |move|.
   void Move(const host::Vector3& move);
-
- private:
-  bool moverWarned_ = false;
 };
 
 }  // namespace Orvane

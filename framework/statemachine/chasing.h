@@ -18,7 +18,7 @@ namespace Orvane {
 class Chasing : public CharacterBehaviour {
  public:
   // Design-time settings (and those of CharacterBehaviour).
-  host::Ref<TriggerEvent> visionTrigger;       // required
+  host::Ref<TriggerEvent> visionTrigger;  // required
   std::string enemyTag;
   host::Ref<host::NavMeshAgent> navMeshAgent;  // none: steer straight
   float ChasingSpeed = 1.0f;                   // length of the move vector

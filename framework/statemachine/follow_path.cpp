@@ -26,13 +26,12 @@ void FollowPath::Disable() {
 }
 
 host::Vector3 FollowPath::ProjectPosition(const host::Vector3& point) const {
-  host::Component* route = movingPath_.Get();
+  const auto* route = dynamic_cast<const host::Component*>(movingPath_.Get());
   return route != nullptr ? nav_steering::ProjectDown(route->world(), point) : point;
 }
 
 void FollowPath::UpdateTargetPosition() {
-  host::Component* component = movingPath_.Get();
-  const auto* route = dynamic_cast<const IWorldRoute*>(component);
+  const IWorldRoute* route = movingPath_.Get();
   std::vector<host::Vector3> pts;
   if (route != nullptr) pts = route->GetWorldPosition();
   if (pts.empty() || movingActor_ == nullptr) {

@@ -10,9 +10,10 @@
 // actor slows within one world unit of it.
 //
 // Lifetimes: the actor passed to Init must outlive this behaviour's use; the route and the agent
-// are weak references. The route is an IWorldRoute component (nav_actor.h) with at least one
-// point: an empty or missing one keeps the current target ("statemachine.empty_route", once).
+// are weak references. The route (nav_actor.h) needs at least one point: an empty or missing one
+// keeps the current target ("statemachine.empty_route", once).
 #include "framework/statemachine/code_state_machine.h"
+#include "framework/statemachine/nav_actor.h"
 #include "host/core/object.h"
 #include "host/core/vector3.h"
 #include "host/nav/nav_mesh_agent.h"
@@ -33,9 +34,10 @@ class FollowPath : public Behaviour {
   float targetReachThreshold = 0.4f;  // world units
   bool loop = false;
 
-  // The route: a component that is an IWorldRoute (anything else reads as none).
-  host::Component* MovingPath() const { return movingPath_.Get(); }
-  void SetMovingPath(host::Component* route) { movingPath_.Reset(route); }
+  // The route (ground projections need its scene object's world: a route that is no component
+  // projects nothing).
+  IWorldRoute* MovingPath() const { return movingPath_.Get(); }
+  void SetMovingPath(IWorldRoute* route) { movingPath_.Reset(route); }
   host::NavMeshAgent* NavMeshAgent() const { return navMeshAgent_.Get(); }
   void SetNavMeshAgent(host::NavMeshAgent* agent) { navMeshAgent_.Reset(agent); }
   const host::Vector3& TargetPosition() const { return targetPosition_; }
@@ -53,7 +55,7 @@ class FollowPath : public Behaviour {
   host::Vector3 ProjectPosition(const host::Vector3& point) const;
   void UpdateTargetPosition();
   IMovingActor* movingActor_ = nullptr;
-  host::Ref<host::Component> movingPath_;
+  host::Ref<IWorldRoute> movingPath_;
   host::Ref<host::NavMeshAgent> navMeshAgent_;
   host::Vector3 targetPosition_;
   host::NavMeshPath navMeshPath_;

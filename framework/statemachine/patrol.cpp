@@ -3,7 +3,6 @@
 #include "framework/statemachine/nav_actor.h"
 #include "framework/statemachine/nav_steering.h"
 #include "host/content/type_registry.h"
-#include "host/core/log.h"
 
 namespace Orvane {
 
@@ -32,16 +31,8 @@ void Patrol::UpdateTargetPoint() {
   const host::Vector3 own = transform().position();
   reachTarget_ = host::Vector3::Distance(own, TargetPosition) <= reachCheckPointThreshold;
   if (!reachTarget_) return;
-  host::Component* routeComponent = patrolRoute.Get();
-  const auto* route = dynamic_cast<const IWorldRoute*>(routeComponent);
-  if (route == nullptr) {
-    if (routeComponent != nullptr && !routeWarned_) {
-      routeWarned_ = true;
-      host::Log::Warning("statemachine.not_a_route: object '{}': patrolRoute ('{}') is no route", gameObject().name(),
-                         routeComponent->gameObject().name());
-    }
-    return;
-  }
+  const IWorldRoute* route = patrolRoute.Get();
+  if (route == nullptr) return;
   const std::vector<host::Vector3> points = route->GetWorldPosition();
   const int c = ClosestPointIndex(points);
   if (c < 0) return;

@@ -18,8 +18,8 @@ namespace Orvane {
 class Patrol : public CharacterBehaviour {
  public:
   // Design-time settings (and those of CharacterBehaviour).
-  host::Ref<host::Component> patrolRoute;  // required; an IWorldRoute (nav_actor.h)
-  float reachCheckPointThreshold = 1.0f;   // world units
+  host::Ref<IWorldRoute> patrolRoute;     // required
+  float reachCheckPointThreshold = 1.0f;  // world units
   host::Ref<host::NavMeshAgent> navMeshAgent;
   float PatrolSpeed = 0.2f;  // length of the move vector
 
@@ -41,7 +41,6 @@ class Patrol : public CharacterBehaviour {
   void UpdateMoving();
   host::NavMeshPath navMeshPath_;
   bool reachTarget_ = false;
-  bool routeWarned_ = false;
 };
 
 }  // namespace Orvane

@@ -20,9 +20,9 @@ void BoxBounds(const Matrix4x4& m, const Vector3& center, const Vector3& size, V
   lo = Vector3{1e30f, 1e30f, 1e30f};
   hi = -lo;
   for (int i = 0; i < 8; ++i) {
-    const Vector3 p = m.MultiplyPoint3x4(
-        {center.x + ((i & 1) != 0 ? h.x : -h.x), center.y + ((i & 2) != 0 ? h.y : -h.y),
-         center.z + ((i & 4) != 0 ? h.z : -h.z)});
+    const Vector3 p =
+        m.MultiplyPoint3x4({center.x + ((i & 1) != 0 ? h.x : -h.x), center.y + ((i & 2) != 0 ? h.y : -h.y),
+                            center.z + ((i & 4) != 0 ? h.z : -h.z)});
     lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
   }
@@ -50,9 +50,15 @@ Status NavGeometry::CollectStatic(const World& world, const Vector3& min, const 
       const float d = 2.0f * capsule->radius();
       const float len = std::max(capsule->height(), d);
       switch (capsule->direction()) {
-        case CapsuleCollider::Axis::X: size = {len, d, d}; break;
-        case CapsuleCollider::Axis::Y: size = {d, len, d}; break;
-        case CapsuleCollider::Axis::Z: size = {d, d, len}; break;
+        case CapsuleCollider::Axis::X:
+          size = {len, d, d};
+          break;
+        case CapsuleCollider::Axis::Y:
+          size = {d, len, d};
+          break;
+        case CapsuleCollider::Axis::Z:
+          size = {d, d, len};
+          break;
       }
     } else {
       return;  // a shape this builder does not know
@@ -62,9 +68,9 @@ Status NavGeometry::CollectStatic(const World& world, const Vector3& min, const 
     BoxBounds(m, c->center(), size, lo, hi);
     if (hi.x < min.x || lo.x > max.x || hi.y < min.y || lo.y > max.y || hi.z < min.z || lo.z > max.z) return;
     if (++colliders > kMaxColliders) {
-      status = Status::Fail("nav.too_much_geometry",
-                            fmt::format("nav.too_much_geometry: more than {} static colliders in the volume",
-                                        kMaxColliders));
+      status = Status::Fail(
+          "nav.too_much_geometry",
+          fmt::format("nav.too_much_geometry: more than {} static colliders in the volume", kMaxColliders));
       return;
     }
     AddBox(m, c->center(), size);

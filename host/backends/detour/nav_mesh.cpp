@@ -83,9 +83,8 @@ Status NavMesh::Build(const NavGeometry& geometry, const NavBuildSettings& setti
   if (Status s = settings.Validate(); !s) return s;
   if (geometry.triangleCount() > NavGeometry::kMaxTriangles ||
       geometry.vertices.size() > NavGeometry::kMaxTriangles * 3) {
-    return Status::Fail("nav.too_much_geometry",
-                        fmt::format("nav.too_much_geometry: {} triangles, at most {}", geometry.triangleCount(),
-                                    NavGeometry::kMaxTriangles));
+    return Status::Fail("nav.too_much_geometry", fmt::format("nav.too_much_geometry: {} triangles, at most {}",
+                                                             geometry.triangleCount(), NavGeometry::kMaxTriangles));
   }
   for (int index : geometry.triangles) {
     if (index < 0 || static_cast<std::size_t>(index) >= geometry.vertices.size()) {
@@ -236,18 +235,18 @@ bool NavMesh::CalculatePath(const Vector3& start, const Vector3& goal, NavMeshPa
   const dtStatus found =
       m.query->findPath(startRef, goalRef, s, g, &m.filter, m.polys.data(), &npolys, kMaxSearchPolygons);
   if (dtStatusFailed(found) || npolys == 0) return false;
-  const bool complete = m.polys[static_cast<std::size_t>(npolys - 1)] == goalRef && !dtStatusDetail(found, DT_PARTIAL_RESULT);
+  const bool complete =
+      m.polys[static_cast<std::size_t>(npolys - 1)] == goalRef && !dtStatusDetail(found, DT_PARTIAL_RESULT);
   float end[3] = {g[0], g[1], g[2]};
   if (!complete) {
     // The search stopped short: end at the reachable point nearest to the goal.
-    if (dtStatusFailed(
-            m.query->closestPointOnPoly(m.polys[static_cast<std::size_t>(npolys - 1)], g, end, nullptr))) {
+    if (dtStatusFailed(m.query->closestPointOnPoly(m.polys[static_cast<std::size_t>(npolys - 1)], g, end, nullptr))) {
       return false;
     }
   }
   int ncorners = 0;
   if (dtStatusFailed(m.query->findStraightPath(s, end, m.polys.data(), npolys, m.straight.data(), nullptr, nullptr,
-                                                &ncorners, NavMeshPath::kMaxCorners)) ||
+                                               &ncorners, NavMeshPath::kMaxCorners)) ||
       ncorners == 0) {
     return false;
   }

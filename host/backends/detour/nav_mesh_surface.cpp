@@ -36,8 +36,9 @@ void NavMeshSurface::Awake() {
 
 void NavMeshSurface::Start() {
   if (NavMesh* other = world().GetService<NavMesh>(); other != nullptr && other != &mesh_) {
-    Log::Warning("nav.second_surface: object '{}' has a NavMeshSurface, but the world has one already; it builds nothing",
-                 gameObject().name());
+    Log::Warning(
+        "nav.second_surface: object '{}' has a NavMeshSurface, but the world has one already; it builds nothing",
+        gameObject().name());
     return;
   }
   owner_ = true;

@@ -46,7 +46,8 @@ TEST(ChaseGalleryCorner, ThePatrolWalksAndTheChaserReachesThePlayerAroundTheObst
   host::GameObject* player = w.world.FindWithTag("Player");
   ASSERT_TRUE(pad && patroller && chaser && player);
   std::vector<host::GameObject*> obstacles;
-  for (int i = 0; host::GameObject* o = w.world.Find("Chase Obstacle " + std::to_string(i)); ++i) obstacles.push_back(o);
+  for (int i = 0; host::GameObject* o = w.world.Find("Chase Obstacle " + std::to_string(i)); ++i)
+    obstacles.push_back(o);
   ASSERT_GE(obstacles.size(), 3u);
   auto* controller = chaser->GetComponent<Orvane::StateMachineController>();
   ASSERT_NE(controller, nullptr);

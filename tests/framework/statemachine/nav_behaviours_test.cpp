@@ -15,6 +15,8 @@
 #include "framework/statemachine/patrol.h"
 #include "framework/statemachine/statemachine_types.h"
 #include "framework/utils/trigger_event.h"
+#include "host/content/content_loader.h"
+#include "host/content/content_source.h"
 #include "host/nav/nav_mesh_agent.h"
 #include "host/nav/nav_mesh_surface.h"
 #include "host/physics/collider.h"
@@ -195,11 +197,14 @@ TEST_F(Field, PatrolChoosesTheFirstPointBeyondTheThresholdGoingForwardFromTheNea
     std::vector<Vector3> points;
     Vector3 expected;
   } cases[] = {
-      {"on a point, the next 0.5 away, the one after 3", {at, at + Vector3{0.5f, 0, 0}, at + Vector3{3, 0, 0}},
+      {"on a point, the next 0.5 away, the one after 3",
+       {at, at + Vector3{0.5f, 0, 0}, at + Vector3{3, 0, 0}},
        at + Vector3{3, 0, 0}},
-      {"wraps past the end", {at + Vector3{0, 0, 4}, at + Vector3{0, 0, 2}, at + Vector3{0.2f, 0, 0}},
+      {"wraps past the end",
+       {at + Vector3{0, 0, 4}, at + Vector3{0, 0, 2}, at + Vector3{0.2f, 0, 0}},
        at + Vector3{0, 0, 4}},
-      {"all within the threshold: the nearest", {at + Vector3{0.6f, 0, 0}, at + Vector3{0.3f, 0, 0}},
+      {"all within the threshold: the nearest",
+       {at + Vector3{0.6f, 0, 0}, at + Vector3{0.3f, 0, 0}},
        at + Vector3{0.3f, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -319,6 +324,29 @@ TEST_F(Field, GoToTargetPositionFindsAClearPathToAReachableTargetOnly) {
   EXPECT_FALSE(go.CanRun());
   go.Disable();
   EXPECT_EQ(a.move, Vector3::Zero());
+}
+
+}  // namespace
+
+namespace {
+
+// The character and route settings take only components that are movers and routes.
+TEST(NavBehavioursContent, SettingsNamingTheWrongKindOfComponentFailTheLoad) {
+  host::RegisterPhysicsTypes();
+  Orvane::RegisterStateMachineTypes();
+  host::test::TestWorld w;
+  host::FolderContentSource none{"/nonexistent"};
+  host::ContentLoader loader{w.world, none};
+  auto r = loader.LoadSceneText("nav.scene.json", R"({"objects": [{"name": "A", "components": [
+      {"type": "NavMeshAgent"},
+      {"type": "Idle", "characterController": {"object": "A", "component": "NavMeshAgent"}}]}]})");
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().message.find("characterController"), std::string::npos) << r.error().message;
+  r = loader.LoadSceneText("nav.scene.json", R"({"objects": [{"name": "A", "components": [
+      {"type": "Idle"}]}]})");
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().message.find("required"), std::string::npos) << r.error().message;
+  EXPECT_EQ(w.world.objectCount(), 0u);
 }
 
 }  // namespace

@@ -130,8 +130,10 @@ TEST(NavMesh, AGoalBehindWallsGivesAPartialPathToTheNearestReachablePoint) {
   // A closed 4 x 4 pen around (6, 0, 6): its inside is an island of its own.
   const struct {
     Vector3 at, size;
-  } walls[] = {{{6, 1, 4}, {4.2f, 2, 0.2f}}, {{6, 1, 8}, {4.2f, 2, 0.2f}},
-               {{4, 1, 6}, {0.2f, 2, 4.2f}}, {{8, 1, 6}, {0.2f, 2, 4.2f}}};
+  } walls[] = {{{6, 1, 4}, {4.2f, 2, 0.2f}},
+               {{6, 1, 8}, {4.2f, 2, 0.2f}},
+               {{4, 1, 6}, {0.2f, 2, 4.2f}},
+               {{8, 1, 6}, {0.2f, 2, 4.2f}}};
   for (const auto& wall : walls) {
     auto* b = l.w.Make<BoxCollider>("Wall");
     b->transform().SetPosition(wall.at);
@@ -231,15 +233,16 @@ TEST(NavMesh, BadSettingsAreRefusedAtLoad) {
   const struct {
     const char* field;
     const char* value;
-  } cases[] = {{"agentRadius", "-1"}, {"agentHeight", "0"}, {"agentMaxSlope", "95"},
+  } cases[] = {{"agentRadius", "-1"}, {"agentHeight", "0"},  {"agentMaxSlope", "95"},
                {"cellSize", "0"},     {"cellHeight", "1e9"}, {"agentMaxClimb", "-0.1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
     test::TestWorld w;
     FolderContentSource none{"/nonexistent"};
     ContentLoader loader{w.world, none};
-    const std::string text = std::string(R"({"objects": [{"name": "Surface", "components": [{"type": "NavMeshSurface", ")") +
-                             c.field + "\": " + c.value + "}]}]}";
+    const std::string text =
+        std::string(R"({"objects": [{"name": "Surface", "components": [{"type": "NavMeshSurface", ")") + c.field +
+        "\": " + c.value + "}]}]}";
     auto r = loader.LoadSceneText("nav.scene.json", text);
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().message.find(c.field), std::string::npos) << r.error().message;

@@ -10,13 +10,13 @@
 namespace host {
 
 struct NavBuildSettings {
-  float agentRadius = 0.5f;    // world units
-  float agentHeight = 2.0f;    // world units
-  float agentMaxClimb = 0.4f;  // world units, the highest step walked up
-  float agentMaxSlope = 45.0f;  // degrees
-  float cellSize = 0.2f;       // world units, horizontal voxel size
-  float cellHeight = 0.1f;     // world units, vertical voxel size
-  Vector3 center;              // world space
+  float agentRadius = 0.5f;             // world units
+  float agentHeight = 2.0f;             // world units
+  float agentMaxClimb = 0.4f;           // world units, the highest step walked up
+  float agentMaxSlope = 45.0f;          // degrees
+  float cellSize = 0.2f;                // world units, horizontal voxel size
+  float cellHeight = 0.1f;              // world units, vertical voxel size
+  Vector3 center;                       // world space
   Vector3 size{100.0f, 20.0f, 100.0f};  // world units, the built volume's edge lengths
 
   // Limits every build keeps to: the voxel grid's columns (memory is about rows x columns x

@@ -46,8 +46,8 @@ class NavMesh {
   bool SamplePosition(const Vector3& position, Vector3& onMesh) const;
   // Plans from `start` to `goal` into `path` (cleared first). Complete or partial: true, corner 0
   // the start (as given when it lies on a polygon horizontally, else its nearest mesh point), the
-  // last corner the goal as given for a complete path (the nearest reachable point for a partial one). False (path Invalid and empty) without a mesh or when the start or the
-  // goal has no mesh point within searchExtents().
+  // last corner the goal as given for a complete path (the nearest reachable point for a partial one). False (path
+  // Invalid and empty) without a mesh or when the start or the goal has no mesh point within searchExtents().
   bool CalculatePath(const Vector3& start, const Vector3& goal, NavMeshPath& path) const;
 
   // Each polygon's outline (world space, lifted by `lift`), at most maxPolygons of them, into

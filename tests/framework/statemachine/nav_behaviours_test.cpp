@@ -263,6 +263,25 @@ TEST_F(Field, FollowPathAdvancesAlongTheRouteAndSlowsNearItsPoint) {
   }
   follow.Disable();
   EXPECT_EQ(a.move, Vector3::Zero());
+
+  // Points project onto the floor, not onto a trigger volume above it.
+  auto* volume = w.Make<host::BoxCollider>("Volume");
+  volume->SetIsTrigger(true);
+  volume->transform().SetPosition(at + Vector3{0, 1, 4});
+  volume->SetSize({2, 1, 2});
+  route->points = {at + Vector3{0, 3, 4}};
+  w.Frames(1);
+  follow.Enable();
+  EXPECT_NEAR(follow.TargetPosition().y, 0.0f, 1e-3f);
+
+  // An empty route keeps the target and says so once.
+  host::test::LogCapture log;
+  const Vector3 kept = follow.TargetPosition();
+  route->points.clear();
+  follow.Enable();
+  follow.Enable();
+  EXPECT_TRUE(Near(follow.TargetPosition(), kept));
+  EXPECT_EQ(log.Count(host::LogLevel::Warning, "statemachine.empty_route"), 1u);
 }
 
 TEST_F(Field, FollowPathPlansAroundTheBlockAndSteersStraightWithoutAPath) {

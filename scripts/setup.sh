@@ -12,6 +12,9 @@ packages=(
   xvfb xauth xdotool imagemagick glslang-tools
 )
 
+# Navigation meshes (host/backends/detour): Recast and Detour.
+packages+=(librecast-dev)
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

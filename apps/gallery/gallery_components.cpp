@@ -10,8 +10,10 @@
 #include "geometry_road_builder.h"
 #include "helpers_pool_fountain.h"
 #include "host/content/type_registry.h"
+#include "host/physics/physics_module.h"
 #include "joystick_marker.h"
 #include "lists_row_source.h"
+#include "nav_walker.h"
 #include "placer_layout.h"
 
 namespace gallery {
@@ -24,6 +26,7 @@ void RegisterGalleryComponents() {
   Orvane::RegisterUiTypes();
   Orvane::RegisterGeometryTypes();
   Orvane::RegisterToolsTypes();
+  host::RegisterPhysicsTypes();  // chase: the obstacles' colliders and the player's body
   // One line per corner component.
   types.Register<ActorBehaviour, Orvane::StateBehaviour>("GalleryActorBehaviour");  // fsm
   types.Register<IdleBehaviour, ActorBehaviour>("IdleBehaviour");                   // fsm
@@ -36,6 +39,8 @@ void RegisterGalleryComponents() {
   types.Register<ListsRowSource>("ListsRowSource");         // lists
   types.Register<RoadBuilder>("RoadBuilder");               // road
   types.Register<PlacerLayout>("PlacerLayout");             // placer
+  types.Register<NavWalker>("NavWalker");                   // chase
+  types.Register<NavWaypoints>("NavWaypoints");             // chase
 }
 
 }  // namespace gallery

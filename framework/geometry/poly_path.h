@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/statemachine/nav_actor.h"
 #include "host/content/field.h"
 #include "host/content/type_registry.h"
 #include "host/core/vector3.h"
@@ -13,7 +14,7 @@
 
 namespace Orvane {
 
-class PolyPath : public host::Component {
+class PolyPath : public host::Component, public IWorldRoute {
  public:
   // One point of the path; stored by value.
   struct Point {
@@ -27,7 +28,7 @@ class PolyPath : public host::Component {
   std::vector<Point> points{Point{{0, 0, 0}, {}}, Point{{0, 0, 1}, {}}};
 
   // A new list: every point's position in world space (by this object's transform), in order.
-  std::vector<host::Vector3> GetWorldPosition() const;
+  std::vector<host::Vector3> GetWorldPosition() const override;
 
   static void Describe(host::TypeBuilder<PolyPath>& t);
 };

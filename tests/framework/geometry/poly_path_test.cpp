@@ -52,6 +52,12 @@ TEST_F(PathTest, StartsWithTwoPointsAndGivesWorldPositionsWithoutChangingThem) {
   world = path->GetWorldPosition();
   EXPECT_TRUE(Near(world[0], {0, 0, -2}));  // +x turned 90 degrees about y is -z (left-handed)
   EXPECT_TRUE(Near(world[2], {6, 0, 0}));
+
+  // The same points reach a patrol or a path follower through the route interface.
+  const Orvane::IWorldRoute& route = *path;
+  const auto routed = route.GetWorldPosition();
+  ASSERT_EQ(routed.size(), world.size());
+  EXPECT_TRUE(Near(routed[2], world[2]));
 }
 
 TEST_F(PathTest, RebuildCopiesLocalPointsIntoTheLineAndKeepsItsLoopFlag) {

@@ -9,6 +9,7 @@
 #include "host/content/type_registry.h"
 #include "joystick_marker.h"
 #include "lists_row_source.h"
+#include "ragdoll_key.h"
 
 namespace gallery {
 
@@ -28,6 +29,7 @@ void RegisterGalleryComponents() {
   types.Register<CarouselIndexLabel>("CarouselIndexLabel");  // carousel
   types.Register<CarouselTabsOwner>("CarouselTabsOwner");    // tabs
   types.Register<ListsRowSource>("ListsRowSource");         // lists
+  types.Register<RagdollKey>("RagdollKey");  // the player (_character.py)
 }
 
 }  // namespace gallery

@@ -7,6 +7,7 @@
 #include "fsm_actor_behaviours.h"
 #include "helpers_pool_fountain.h"
 #include "host/content/type_registry.h"
+#include "host/physics/physics_module.h"
 #include "joystick_marker.h"
 #include "lists_row_source.h"
 #include "ragdoll_key.h"
@@ -16,6 +17,7 @@ namespace gallery {
 void RegisterGalleryComponents() {
   host::TypeRegistry& types = host::Types();
   // Framework kits the corners show.
+  host::RegisterPhysicsTypes();  // the player's bodies, colliders and joints (_character.py)
   Orvane::RegisterStateMachineTypes();
   Orvane::RegisterCharacterTypes();
   Orvane::RegisterUiTypes();

@@ -39,6 +39,8 @@ void DragdollController::Awake() {
         "character.ragdoll_body_missing: '{}': {} of the {} ragdoll bodies are not set; they are skipped",
         gameObject().name(), missing, kBodyCount);
   }
+  // Created disabled (no OnDisable follows): the bodies must still be kinematic and colliderless.
+  if (!enabled()) Switch(false);
 }
 
 void DragdollController::Switch(bool physical) {

@@ -1,8 +1,8 @@
 #pragma once
 // DragdollController: the eleven rigid bodies of a humanoid ragdoll, switched together. Enabled:
 // every body dynamic with its collider on; disabled: every body kinematic with its collider off
-// (the bodies then follow their transforms, e.g. an animated skeleton). AddForce gives each body
-// the force scaled by its distance to a point (a blast with falloff).
+// (the bodies then follow their transforms, e.g. an animated skeleton); one created disabled starts
+// so. AddForce gives each body the force scaled by its distance to a point (a blast with falloff).
 //
 // Every body is required in content; a missing one is skipped (logged once as
 // `character.ragdoll_body_missing`). Main thread only.

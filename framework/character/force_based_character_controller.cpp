@@ -76,6 +76,8 @@ void ForceBasedCharacterController::Awake() {
   c->ActivateWithCurrentOffsets();
   constraint = c;
   detached_ = true;
+  // A controller created disabled gets no OnDisable: its body must not be left walking on its own.
+  if (!enabled()) Switch(false);
 }
 
 void ForceBasedCharacterController::Switch(bool on) {

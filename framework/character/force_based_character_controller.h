@@ -8,7 +8,8 @@
 //   3. rb's object is renamed "<character>_<its own name>";
 //   4. a ParentConstraint on the character object follows rb's transform (one source, weight 1,
 //      with the offsets the two have at creation, so the visual hierarchy stays where it was put).
-// OnEnable: constraint on, rb's collider on, rb dynamic. OnDisable: the opposite (rb kinematic).
+// OnEnable: constraint on, rb's collider on, rb dynamic. OnDisable (and Awake of a controller created
+// disabled): the opposite (rb kinematic).
 // OnDestroy: rb's object is destroyed with the controller.
 //
 // FixedUpdate (dt = the physics step):

@@ -303,7 +303,7 @@ class CharacterContent : public CharacterTest {
     std::string parts, refs;
     for (const char* p : kParts) {
       parts += std::string(R"(,{"name": ")") + p +
-               R"(", "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "isKinematic": true}]})";
+               R"(", "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]})";
       if (dollFields.find(std::string("\"") + p + "\"") == std::string::npos) {
         refs += std::string(",\"") + p + R"(": {"object": "Hero/)" + p + R"(", "component": "Rigidbody"})";
       }
@@ -337,6 +337,23 @@ TEST_F(CharacterContent, TheFieldsLoadByTheirNames) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->head->gameObject().name(), "head");
   for (host::Rigidbody* part : d->Bodies()) EXPECT_NE(part, nullptr);
+}
+
+TEST_F(CharacterContent, ComponentsLoadedDisabledStartSwitchedOff) {
+  // Dynamic bodies in content, the ragdoll and the controller off: nothing may be left dynamic.
+  auto roots = Load(R"(, "enabled": false)", R"(, "enabled": false)");
+  ASSERT_TRUE(roots) << roots.error().message;
+  auto* d = w.world.FindObjectOfType<DragdollController>(true);
+  ASSERT_NE(d, nullptr);
+  for (host::Rigidbody* rb : d->Bodies()) {
+    ASSERT_NE(rb, nullptr);
+    EXPECT_TRUE(rb->isKinematic()) << rb->gameObject().name();
+    EXPECT_FALSE(rb->GetComponent<host::Collider>()->enabled()) << rb->gameObject().name();
+  }
+  auto* c = w.world.FindObjectOfType<ForceBasedCharacterController>(true);
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->rb->isKinematic());
+  EXPECT_FALSE(c->constraint->constraintActive);
 }
 
 TEST_F(CharacterContent, BadValuesAndMissingBodiesAreRefused) {

@@ -302,8 +302,8 @@ class CharacterContent : public CharacterTest {
                                          "lElbow", "rArm", "rElbow", "mSpine", "head"};
     std::string parts, refs;
     for (const char* p : kParts) {
-      parts += std::string(R"(,{"name": ")") + p +
-               R"(", "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]})";
+      parts +=
+          std::string(R"(,{"name": ")") + p + R"(", "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]})";
       if (dollFields.find(std::string("\"") + p + "\"") == std::string::npos) {
         refs += std::string(",\"") + p + R"(": {"object": "Hero/)" + p + R"(", "component": "Rigidbody"})";
       }

@@ -15,32 +15,34 @@
 #include "lists_row_source.h"
 #include "nav_walker.h"
 #include "placer_layout.h"
+#include "ragdoll_key.h"
 
 namespace gallery {
 
 void RegisterGalleryComponents() {
   host::TypeRegistry& types = host::Types();
   // Framework kits the corners show.
+  host::RegisterPhysicsTypes();  // the chase corner's obstacles, the player's bodies, colliders and joints
   Orvane::RegisterStateMachineTypes();
   Orvane::RegisterCharacterTypes();
   Orvane::RegisterUiTypes();
   Orvane::RegisterGeometryTypes();
   Orvane::RegisterToolsTypes();
-  host::RegisterPhysicsTypes();  // chase: the obstacles' colliders and the player's body
   // One line per corner component.
   types.Register<ActorBehaviour, Orvane::StateBehaviour>("GalleryActorBehaviour");  // fsm
   types.Register<IdleBehaviour, ActorBehaviour>("IdleBehaviour");                   // fsm
   types.Register<WanderBehaviour, ActorBehaviour>("WanderBehaviour");               // fsm
   types.Register<BobBehaviour, ActorBehaviour>("BobBehaviour");                     // fsm
-  types.Register<JoystickMarker>("JoystickMarker");  // joystick
-  types.Register<PoolFountain>("PoolFountain");      // helpers
-  types.Register<CarouselIndexLabel>("CarouselIndexLabel");  // carousel
-  types.Register<CarouselTabsOwner>("CarouselTabsOwner");    // tabs
-  types.Register<ListsRowSource>("ListsRowSource");         // lists
-  types.Register<RoadBuilder>("RoadBuilder");               // road
-  types.Register<PlacerLayout>("PlacerLayout");             // placer
-  types.Register<NavWalker>("NavWalker");                   // chase
-  types.Register<NavWaypoints>("NavWaypoints");             // chase
+  types.Register<JoystickMarker>("JoystickMarker");                                 // joystick
+  types.Register<PoolFountain>("PoolFountain");                                     // helpers
+  types.Register<CarouselIndexLabel>("CarouselIndexLabel");                         // carousel
+  types.Register<CarouselTabsOwner>("CarouselTabsOwner");                           // tabs
+  types.Register<ListsRowSource>("ListsRowSource");                                 // lists
+  types.Register<RoadBuilder>("RoadBuilder");                                       // road
+  types.Register<PlacerLayout>("PlacerLayout");                                     // placer
+  types.Register<NavWalker>("NavWalker");                                           // chase
+  types.Register<NavWaypoints>("NavWaypoints");                                     // chase
+  types.Register<RagdollKey>("RagdollKey");                                         // the player (_character.py)
 }
 
 }  // namespace gallery

@@ -106,5 +106,6 @@ def objects(origin, kit):
         ],
     })
     # The player starts left of the wall, inside the chaser's vision: the chase starts at once.
-    out.extend(_character.player((x - 1.6, z + 1.0), kit, half_width=4.5, half_depth=4.2))
+    # The pad's ground is the chase ground above; the player's floor adds the rim that keeps it on.
+    out.extend(_character.player((x - 1.6, z + 1.0), kit, pad=(x, z), ground=False))
     return out

@@ -20,6 +20,7 @@
 #include "host/physics/collider.h"
 #include "host/physics/physics_module.h"
 #include "host/physics/physics_world.h"
+#include "host/physics/rigidbody.h"
 #include "host/render/render_types.h"
 #include "host/ui/ui_module.h"
 
@@ -92,8 +93,16 @@ TEST(ChaseGalleryCorner, ThePatrolWalksAndTheChaserReachesThePlayerAroundTheObst
   EXPECT_GT(patrolWalked, 5.0f);
   EXPECT_GT(host::Vector3::Distance(patroller->transform().position(), patrolStart), 1.0f);
 
-  // Out of sight: the chaser stands watch and stays put.
-  player->transform().SetPosition(padAt + host::Vector3{-6.0f, 0.5f, -4.0f});
+  // Out of sight: the chaser stands watch and stays put. What it sees of the player is its body (a
+  // rigid body tagged like the player), which is teleported with the player's root.
+  for (host::GameObject* tagged : w.world.FindGameObjectsWithTag("Player")) {
+    const host::Vector3 away = padAt + host::Vector3{-6.0f, 0.5f, -4.0f};
+    if (auto* body = tagged->GetComponent<host::Rigidbody>()) {
+      body->MovePosition(away);
+    } else {
+      tagged->transform().SetPosition(away);
+    }
+  }
   w.Frames(3, 0.05);
   EXPECT_EQ(state(), "Watch");
   const host::Vector3 stood = chaser->transform().position();

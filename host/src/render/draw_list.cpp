@@ -99,6 +99,29 @@ std::int64_t DrawList::Triangles() const {
   return n;
 }
 
+std::string DrawList::Describe() const {
+  std::string out;
+  const auto meshDraws = [&out](const char* pass, const std::vector<MeshDraw>& draws) {
+    for (const MeshDraw& d : draws) {
+      const std::string& mesh = d.mesh->name.empty() ? d.mesh->contentPath() : d.mesh->name;
+      const std::string material = d.material == nullptr      ? "-"
+                                   : d.material->name.empty() ? d.material->contentPath()
+                                                              : d.material->name;
+      out += std::string(pass) + " mesh=" + (mesh.empty() ? "?" : mesh) + " sub=" + std::to_string(d.subMesh) +
+             " material=" + (material.empty() ? "?" : material) + " instances=" + std::to_string(d.instanceCount) +
+             " indices=" + std::to_string(d.indexCount) + "\n";
+    }
+  };
+  meshDraws("shadow", shadowDraws);
+  meshDraws("opaque", opaqueDraws);
+  meshDraws("transparent", transparentDraws);
+  for (const StreamDraw& d : streamDraws) {
+    const std::string material = d.material == nullptr ? "-" : d.material->name;
+    out += "stream material=" + material + " indices=" + std::to_string(d.indexCount) + "\n";
+  }
+  return out;
+}
+
 void DrawList::Clear() {
   view = {};
   light = {};

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -380,4 +381,20 @@ TEST_F(DrawListTest, MeshesOfSeveralOpaqueSubmeshesCastInOneDraw) {
   ASSERT_EQ(glass.shadowDraws.size(), 1U);
   EXPECT_EQ(glass.shadowDraws[0].subMesh, 0) << "the transparent submesh casts nothing";
   EXPECT_EQ(glass.shadowDraws[0].indexCount, 12U);
+}
+
+// The debug dump names every pass's draws, one line each, so a frame's calls can be told apart.
+TEST_F(DrawListTest, DescribeListsEveryDrawByPassMeshAndMaterial) {
+  auto mesh = Mesh::CreateBox();
+  mesh->name = "Crate";
+  auto* go = w.Make("Crate");
+  go->transform().SetPosition({0, 0, 4});
+  go->AddComponent<host::MeshFilter>()->mesh = mesh;
+  floorMaterial->name = "Wood";
+  go->AddComponent<MeshRenderer>()->SetSharedMaterials({floorMaterial});
+  const DrawList& l = Frame();
+  const std::string text = l.Describe();
+  EXPECT_NE(text.find("shadow mesh=Crate sub=0 material=- instances=1 indices=36\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("opaque mesh=Crate sub=0 material=Wood instances=1 indices=36\n"), std::string::npos) << text;
+  EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), l.DrawCalls());
 }

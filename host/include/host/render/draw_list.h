@@ -21,6 +21,7 @@
 // OverlayDrawList when a backend asks (host/render/overlay.h).
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -106,6 +107,9 @@ struct DrawList {
   std::int64_t Triangles() const;
   // Empties every list, keeping the buffers' capacity.
   void Clear();
+  // One line per draw of every pass (pass, mesh, submesh, material, instances, indices), for
+  // finding what a frame's draw calls are.
+  std::string Describe() const;
 };
 
 class DrawListBuilder {

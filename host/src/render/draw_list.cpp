@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "host/app/screen.h"
@@ -79,6 +80,9 @@ struct Frustum {
 // shader multiplies the output alpha by it, the blend keeps the destination for alpha 0, and
 // transparent draws write no depth.
 bool Invisible(const Material& m) { return m.transparent && !(m.baseColor.a > 0.0f); }
+
+// Bit for bit: a matrix written again with the same values still stands still.
+bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) { return std::memcmp(a.m, b.m, sizeof(a.m)) == 0; }
 
 // How many earlier transparent batches a draw looks back over for one it can join.
 constexpr std::size_t kTransparentLookBack = 8;
@@ -236,6 +240,9 @@ void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
   const Frustum lightFrustum(l.light.shadowViewProjection);
   transparentOrder_.clear();
   transparentBatches_.clear();
+  staticCasters_.clear();
+  ++settledGeneration_;
+  settledSeen_ = 0;
   for (MeshRenderer* mr : scene.meshRenderers()) {
     MeshFilter* f = mr->filter();
     Mesh* mesh = f != nullptr ? f->sharedMesh() : nullptr;
@@ -249,7 +256,18 @@ void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
                                   Vector3(model.m[8], model.m[9], model.m[10]).Magnitude()});
     const float radius = b.extents.Magnitude() * scale;
     const bool inView = viewFrustum.SphereVisible(center, radius);
-    const bool castsHere = shadows && mr->castShadows && lightFrustum.SphereVisible(center, radius);
+    bool castsHere = shadows && mr->castShadows && lightFrustum.SphereVisible(center, radius);
+    // A still caster of opaque submeshes goes into the static batch, wherever it is: a set that
+    // followed the light's box would change, and be baked again, whenever the camera moves.
+    bool allOpaque = true;
+    for (int s = 0; allOpaque && s < mesh->subMeshCount(); ++s) {
+      const Material* m = mats[std::min(static_cast<std::size_t>(s), mats.size() - 1)].get();
+      allOpaque = m != nullptr && !m->transparent;
+    }
+    if (shadows && mr->castShadows && allOpaque && StoodStill(mr, model)) {
+      staticCasters_.push_back({f->mesh, mesh->version(), model});
+      castsHere = false;
+    }
     if (!inView && !castsHere) {
       ++l.objectsCulled;
       continue;
@@ -258,11 +276,7 @@ void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
     bool faded = false;  // a transparent submesh left out as invisible
     // A mesh of several opaque submeshes (a merged prop) casts its shadow in one draw: the depth
     // pass needs no material.
-    bool wholeShadow = castsHere && mesh->subMeshCount() > 1;
-    for (int s = 0; wholeShadow && s < mesh->subMeshCount(); ++s) {
-      const Material* m = mats[std::min(static_cast<std::size_t>(s), mats.size() - 1)].get();
-      wholeShadow = m != nullptr && !m->transparent;
-    }
+    const bool wholeShadow = castsHere && mesh->subMeshCount() > 1 && allOpaque;
     if (wholeShadow) {
       shadowBatches_.Get({mesh, MeshDraw::kWholeMesh, nullptr, false}, mesh, nullptr).models.push_back(model);
     }
@@ -294,6 +308,7 @@ void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
     }
   }
   Flatten(shadowBatches_, l.shadowDraws);
+  FlushStaticBatch();
   Flatten(mainBatches_, l.opaqueDraws);
   BatchTransparent();
 
@@ -349,6 +364,58 @@ void DrawListBuilder::Flatten(const BatchSet& set, std::vector<MeshDraw>& out) {
         {b.mesh, b.key.subMesh, b.material, b.key.receiveShadows, count, list_.instances.size(), b.models.size()});
     list_.instances.insert(list_.instances.end(), b.models.begin(), b.models.end());
   }
+}
+
+bool DrawListBuilder::StaticCaster::operator==(const StaticCaster& o) const {
+  return mesh == o.mesh && version == o.version && SameMatrix(model, o.model);
+}
+
+bool DrawListBuilder::StoodStill(const MeshRenderer* mr, const Matrix4x4& model) {
+  ++settledSeen_;
+  auto [it, added] = settled_.try_emplace(mr);
+  Settled& s = it->second;
+  const bool still = !added && s.generation + 1 == settledGeneration_ && SameMatrix(s.model, model);
+  s.model = model;
+  s.generation = settledGeneration_;
+  return still;
+}
+
+void DrawListBuilder::FlushStaticBatch() {
+  // Renderers that went away pile up: forget them once they outnumber the live ones.
+  if (settled_.size() > 2 * settledSeen_ + 64) {
+    std::erase_if(settled_, [this](const auto& e) { return e.second.generation != settledGeneration_; });
+  }
+  if (staticCasters_.empty()) {
+    staticBatchOf_.clear();
+    staticBatch_.reset();
+    return;
+  }
+  if (staticCasters_ != staticBatchOf_ || staticBatch_ == nullptr) {
+    // Each vertex placed as the depth shader would (the model matrix times the point), once per
+    // triangle corner that uses it; the depth pass needs positions only.
+    std::vector<Vector3> vertices;
+    std::vector<std::uint32_t> indices;
+    for (const StaticCaster& c : staticCasters_) {
+      const auto base = static_cast<std::uint32_t>(vertices.size());
+      for (const Vector3& p : c.mesh->vertices()) vertices.push_back(c.model.MultiplyPoint3x4(p));
+      for (int s = 0; s < c.mesh->subMeshCount(); ++s) {
+        for (const std::uint32_t i : c.mesh->GetTriangles(s)) indices.push_back(base + i);
+      }
+    }
+    if (staticBatch_ == nullptr) {
+      staticBatch_ = std::make_shared<Mesh>();
+      staticBatch_->name = "Static shadow batch";
+    }
+    staticBatch_->Clear();
+    staticBatch_->SetVertices(std::move(vertices));
+    staticBatch_->SetTriangles(std::move(indices), 0);
+    staticBatch_->RecalculateBounds();
+    staticBatchOf_ = staticCasters_;
+  }
+  const auto count = static_cast<std::uint32_t>(staticBatch_->GetTriangles(0).size());
+  if (count == 0) return;
+  list_.shadowDraws.push_back({staticBatch_.get(), 0, nullptr, false, count, list_.instances.size(), 1});
+  list_.instances.push_back(Matrix4x4::Identity());
 }
 
 void DrawListBuilder::ScreenRect::Add(const ScreenRect& o) {

@@ -398,3 +398,59 @@ TEST_F(DrawListTest, DescribeListsEveryDrawByPassMeshAndMaterial) {
   EXPECT_NE(text.find("opaque mesh=Crate sub=0 material=Wood instances=1 indices=36\n"), std::string::npos) << text;
   EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), l.DrawCalls());
 }
+
+// Casters that stood still since the last frame cast in one draw of a mesh baked in world space,
+// whatever their meshes; one that moves casts on its own again, and the batch follows what changed
+// (a caster moved, its mesh rewritten, a caster gone) with the corners where the casters are.
+TEST_F(DrawListTest, StillCastersCastInOneBakedDraw) {
+  Box({-2, 0, 4});
+  MeshRenderer* mover = Box({2, 0, 4});
+  auto* ball = w.Make("Ball");
+  ball->transform().SetPosition({0, 0, 6});
+  auto sphere = Mesh::CreateSphere();
+  ball->AddComponent<host::MeshFilter>()->mesh = sphere;
+  ball->AddComponent<MeshRenderer>()->SetSharedMaterial(floorMaterial);
+  const auto bakedIndices = [](const DrawList& l) -> std::size_t {
+    for (const host::MeshDraw& d : l.shadowDraws) {
+      if (d.mesh->vertexCount() > 0 && d.mesh->name == "Static shadow batch") return d.indexCount;
+    }
+    return 0;
+  };
+  const std::size_t boxIndices = box->GetTriangles(0).size();
+  const std::size_t sphereIndices = sphere->GetTriangles(0).size();
+
+  const DrawList& first = Frame();
+  EXPECT_EQ(first.ShadowDrawCalls(), 2) << "nothing has stood still yet: a draw per mesh";
+  const std::int64_t triangles = first.Triangles();
+  const DrawList& still = Frame();
+  ASSERT_EQ(still.ShadowDrawCalls(), 1);
+  EXPECT_EQ(bakedIndices(still), 2 * boxIndices + sphereIndices);
+  EXPECT_EQ(still.Triangles(), triangles) << "the same triangles, in fewer draws";
+  EXPECT_EQ(still.opaqueDraws.size(), first.opaqueDraws.size()) << "the colour passes are as they were";
+  // Its corners are the casters' own, placed: the moved box's too, once it stands still again.
+  const Mesh* baked = still.shadowDraws[0].mesh;
+  const auto hasCorner = [&](const Vector3& p) {
+    return std::any_of(baked->vertices().begin(), baked->vertices().end(),
+                       [&](const Vector3& v) { return (v - p).Magnitude() < 1e-5f; });
+  };
+  EXPECT_TRUE(hasCorner({2.5f, 0.5f, 4.5f}));
+
+  mover->transform().SetPosition({4, 0, 4});
+  const DrawList& moving = Frame();
+  EXPECT_EQ(moving.ShadowDrawCalls(), 2) << "the moving box casts on its own";
+  EXPECT_EQ(bakedIndices(moving), boxIndices + sphereIndices);
+  const DrawList& settled = Frame();
+  EXPECT_EQ(settled.ShadowDrawCalls(), 1);
+  EXPECT_TRUE(hasCorner({4.5f, 0.5f, 4.5f}));
+  EXPECT_FALSE(hasCorner({2.5f, 0.5f, 4.5f}));
+
+  // A rewritten mesh is baked again.
+  sphere->SetVertices(std::vector<Vector3>(sphere->vertices().size(), Vector3(0, 9, 6)));
+  Frame();
+  EXPECT_TRUE(hasCorner({0, 9, 12}));
+
+  w.world.Destroy(ball);
+  Frame();  // the ball goes at the end of this frame's step
+  const DrawList& gone = Frame();
+  EXPECT_EQ(bakedIndices(gone), 2 * boxIndices);
+}

@@ -11,7 +11,9 @@
 // Build.
 //
 // Passes, in the order a backend submits them:
-//   1. shadow: opaque shadow casters in the light's box (only when `light.shadows`)
+//   1. shadow: opaque shadow casters in the light's box (only when `light.shadows`); casters that
+//      stood still since the last frame are one draw of a mesh baked in world space (the static
+//      batch), made again only when that set of casters changes
 //   2. opaque: groups of (mesh, submesh, material, receiveShadows), one instanced draw each
 //   3. transparent: back to front; neighbours in that order that draw alike (same mesh and
 //      submesh, materials that draw the same) are one instanced draw, and so are farther ones
@@ -21,6 +23,7 @@
 // OverlayDrawList when a backend asks (host/render/overlay.h).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +37,7 @@ namespace host {
 
 class Material;
 class Mesh;
+class MeshRenderer;
 class ParticleSystem;
 class RenderScene;
 class World;
@@ -190,7 +194,24 @@ class DrawListBuilder {
     bool rectKnown;   // computed only when another draw has to be tested against it
   };
 
+  // A shadow caster that stood still: its renderer's model matrix is the one it had last frame.
+  struct Settled {
+    Matrix4x4 model;
+    std::uint64_t generation = 0;  // the frame (settledGeneration_) it was last seen in
+  };
+  // One caster of the static batch: every submesh of `mesh` (all opaque) placed by `model`.
+  struct StaticCaster {
+    std::shared_ptr<Mesh> mesh;  // held, so that no other mesh comes back at its address
+    std::uint64_t version;
+    Matrix4x4 model;
+    bool operator==(const StaticCaster& o) const;  // the same mesh, version and matrix bits
+  };
+
   void Gather(World& world, const RenderScene& scene);
+  // True when `mr` (a caster with model matrix `model`) stood still since the last frame.
+  bool StoodStill(const MeshRenderer* mr, const Matrix4x4& model);
+  // Makes the static batch's mesh again when its casters changed; adds its shadow draw.
+  void FlushStaticBatch();
   void Flatten(const BatchSet& set, std::vector<MeshDraw>& out);
   void BatchTransparent();
   ScreenRect RectOf(const Transparent& t) const;
@@ -202,6 +223,12 @@ class DrawListBuilder {
   std::vector<TransparentOrder> transparentOrder_;
   std::vector<TransparentBatch> transparentBatches_;
   std::vector<ParticleSystem*> particleSystems_;
+  std::unordered_map<const MeshRenderer*, Settled> settled_;
+  std::uint64_t settledGeneration_ = 0;
+  std::size_t settledSeen_ = 0;              // renderers looked up this frame
+  std::vector<StaticCaster> staticCasters_;  // this frame's, in gathering order
+  std::vector<StaticCaster> staticBatchOf_;  // what staticBatch_ was baked from
+  std::shared_ptr<Mesh> staticBatch_;
 };
 
 }  // namespace host

@@ -27,6 +27,7 @@ GENERATORS = (
     ("make_hud_test_scene.py", ""),
     ("make_game_props.py", ""),
     ("make_game_scene.py", ""),
+    ("make_gallery_scene.py", ""),
     ("make_demo_sounds.py", "audio"),
     ("make_game_sounds.py", "audio"),
 )
@@ -34,6 +35,7 @@ GENERATORS = (
 # Folders (inside content/) whose every file comes from a script: a file there that no script
 # writes is a leftover. Sub-folders are included.
 OWNED = (
+    "gallery",
     "game/levels",
     "game/props",
     "game/ui",

@@ -299,8 +299,11 @@ def pad_marker(pad=PAD):
     return {"name": "Load Marker", "children": [
         mesh_object("Arrow", "plane", "pad_arrow", (ax, 0.02, az), (1.0, 1, 1.0), rot=(0, heading, 0),
                     shadows=False),
-        # The sign stands on two posts at the pad's far edge, facing the camera.
-        {"instance": PROPS + "load_sign.prefab.json", "name": "Load Sign", "position": vec((px, 0, pz + 1.7))},
+        # The sign stands on two posts in front of the pad's near edge (towards the start), facing the
+        # camera: every drive onto the pad comes from the zones (+z) or from the start's side, so it is
+        # out of the way; 2.9 out, its board (2.1 up) hides the ground just short of the pad as the
+        # start camera looks down at it, and it stays in the start view wherever the pad is.
+        {"instance": PROPS + "load_sign.prefab.json", "name": "Load Sign", "position": vec((px, 0, pz - 2.9))},
     ]}
 
 

@@ -106,6 +106,12 @@ def main():
         "3 minutes with the upgrades bought earlier and longer without; no playable level shorter than the",
         "playable level two places before it (bonus levels are short runs and not counted).",
         "",
+        "A level's time with the upgrades swings with the rewarded refill: while an ad is ready each time the",
+        "magazine runs empty, the bot never drives to the factory (*to factory* and *loading* near 0) and a",
+        "level takes a third to a quarter of the time it takes when the refills miss and the factory loads",
+        "every tile. Which levels fall in which run depends on the ad's draws over the whole ladder, so a",
+        "change to one level moves the others' figures too.",
+        "",
         "| # | level | cells | seconds | alone | earned | spent | upgrades | to factory | loading | stamping | station |",
         "|---|---|---|---|---|---|---|---|---|---|---|---|",
     ]

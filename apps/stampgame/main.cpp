@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "demo_components.h"
+#include "gallery_components.h"
 #include "game/autoplay/game_run_module.h"
 #include "game/game_types.h"
 #include "host/anim/anim_types.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     host::RegisterAudioTypes();
     host::RegisterUiTypes();
     demo::RegisterDemoComponents();
+    gallery::RegisterGalleryComponents();
     RegisterGameTypes();
   };
   setup.defaultScene = "scenes/game.scene.json";

@@ -34,6 +34,7 @@
 // placed just before the bot, so each count names the stretch of the frame it comes from. Call
 // stacks are taken at each allocation into fixed memory and resolved with addr2line after the run.
 #include <benchmark/benchmark.h>
+#include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <unistd.h>
@@ -471,6 +472,20 @@ std::map<void*, std::string> Resolve(const std::vector<void*>& pcs) {
     ::pclose(p);
   }
   fs::remove(list, ec);
+  // Frames in shared libraries (Bullet, the standard library) by their exported symbol.
+  for (void* pc : pcs) {
+    std::string& name = out[pc];
+    if (!name.empty() && name.compare(0, 2, "??") != 0) continue;
+    Dl_info lib{};
+    if (::dladdr(pc, &lib) == 0 || lib.dli_sname == nullptr || lib.dli_fbase == info.dli_fbase) continue;
+    int status = -1;
+    char* demangled = abi::__cxa_demangle(lib.dli_sname, nullptr, nullptr, &status);
+    std::string fn = status == 0 && demangled != nullptr ? demangled : lib.dli_sname;
+    std::free(demangled);
+    if (const std::size_t paren = fn.find('('); paren != std::string::npos) fn.resize(paren);
+    const char* file = lib.dli_fname != nullptr ? std::strrchr(lib.dli_fname, '/') : nullptr;
+    name = fn + " (" + (file != nullptr ? file + 1 : "?") + ")";
+  }
   return out;
 }
 

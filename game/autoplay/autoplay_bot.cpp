@@ -140,7 +140,7 @@ T* FirstFindable(const std::vector<host::Ref<T>>& list, bool includeInactive) {
 template <class T>
 void FindAll(const host::World& world, std::vector<host::Ref<T>>& out) {
   out.clear();
-  for (T* t : world.FindObjectsOfType<T>(true)) out.emplace_back(t);
+  world.ForEachObjectOfType<T>(true, [&](T* t) { out.emplace_back(t); });
 }
 
 }  // namespace
@@ -182,7 +182,7 @@ void AutoplayBot::CheckIndicatorsShot() {
   if (shotsTaken_[kShotIndicators] || shotRequest_) return;
   // The HUD's arrows are made once with the scene (the pool too), so one search finds them all.
   if (indicators_.empty()) {
-    for (Indicator* i : world_.FindObjectsOfType<Indicator>(true)) indicators_.emplace_back(i);
+    FindAll(world_, indicators_);
     if (indicators_.empty()) return;
   }
   const bool shown = std::any_of(indicators_.begin(), indicators_.end(),
@@ -727,7 +727,7 @@ void AutoplayBot::Steer(const Vehicle& v, host::Vector3 direction, float pull) {
     StopDriving();
     return;
   }
-  direction = AroundObstacles(v, direction / len);
+  direction = direction / len;
   if (!pressed_) {
     const auto p = FindPressPoint();
     if (!p) return;
@@ -771,44 +771,6 @@ void AutoplayBot::Steer(const Vehicle& v, host::Vector3 direction, float pull) {
   const float r = pull >= 1.0f ? reach * 1.15f : reach * std::max(pull, PlayerController::kDriveThreshold + 0.05f);
   pointer_ = pressPoint_ + off * (r / offLen);
   source_.Queue(host::InputEvent::Move(pointer_));
-}
-
-host::Vector3 AutoplayBot::AroundObstacles(const Vehicle& v, host::Vector3 direction) const {
-  auto* physics = world_.GetService<host::PhysicsWorld>();
-  if (physics == nullptr) return direction;
-  // A sphere about as wide as the vehicle's box, swept from a little behind its centre: a post the
-  // box already touches is still ahead of the sphere's start, so it is seen.
-  constexpr float kRadius = 0.9f;
-  constexpr float kBack = 0.6f;
-  constexpr float kLook = 2.5f;
-  constexpr std::uint32_t kSolidProps = ~(1U << 8);  // everything but the cells' layer
-  const host::Vector3 centre = v.controller->transform().position() + host::Vector3{0.0f, 0.7f, 0.0f};
-  host::RaycastHit hit;
-  const auto blocked = [&](const host::Vector3& d) {
-    if (!physics->SphereCast(centre - d * kBack, kRadius, d, hit, kLook + kBack, kSolidProps,
-                             host::TriggerQuery::Ignore)) {
-      return false;
-    }
-    // Floors and lids (a closed pool) are driven over; moving bodies move away.
-    return hit.rigidbody() == nullptr && std::fabs(hit.normal.y) < 0.5f;
-  };
-  if (!blocked(direction)) return direction;
-  // Turn away from the side the obstacle's middle is on (positive angles turn clockwise seen from
-  // above): the short way round it.
-  host::Vector3 lo;
-  host::Vector3 hi;
-  hit.collider->GetBounds(lo, hi);
-  const host::Vector3 toHit = Flat((lo + hi) * 0.5f - centre);
-  const float away = direction.x * toHit.z - direction.z * toHit.x < 0.0f ? -1.0f : 1.0f;
-  for (float degrees : {30.0f, 60.0f, 90.0f}) {
-    for (float sign : {away, -away}) {
-      const float a = sign * degrees * 3.14159265f / 180.0f;
-      const host::Vector3 d{direction.x * std::cos(a) + direction.z * std::sin(a), 0.0f,
-                            -direction.x * std::sin(a) + direction.z * std::cos(a)};
-      if (!blocked(d)) return d;
-    }
-  }
-  return direction;
 }
 
 bool AutoplayBot::AdShowing() const {
@@ -982,19 +944,18 @@ void AutoplayBot::RefreshObstacles() {
   obstacles_.clear();
   routeAt_ = -1;
   const host::Transform* vehicle = vehicle_ ? &vehicle_->transform() : nullptr;
-  for (const host::Collider* c : world_.FindObjectsOfType<host::Collider>(false)) {
-    if (c->isTrigger() || c->gameObject().layer() == StampedTile::kStampCellLayer) continue;
-    if (vehicle != nullptr && c->transform().IsChildOf(*vehicle)) continue;
-    if (const auto* body = c->GetComponentInParent<host::Rigidbody>(); body != nullptr && !body->isKinematic())
-      continue;
+  world_.ForEachObjectOfType<host::Collider>(false, [&](const host::Collider* c) {
+    if (c->isTrigger() || c->gameObject().layer() == StampedTile::kStampCellLayer) return;
+    if (vehicle != nullptr && c->transform().IsChildOf(*vehicle)) return;
+    if (const auto* body = c->GetComponentInParent<host::Rigidbody>(); body != nullptr && !body->isKinematic()) return;
     host::Vector3 lo;
     host::Vector3 hi;
     c->GetBounds(lo, hi);
-    if ((hi - lo).SqrMagnitude() <= 0.0f || hi.y < kHullBottom || lo.y > kHullTop) continue;
+    if ((hi - lo).SqrMagnitude() <= 0.0f || hi.y < kHullBottom || lo.y > kHullTop) return;
     const float m = kObstacleMargin;
     const float n = kObstacleNear;
     obstacles_.push_back({lo.x - m, lo.z - m, hi.x + m, hi.z + m, lo.x - n, lo.z - n, hi.x + n, hi.z + n});
-  }
+  });
   // The grown corners, a hair outside their rectangle, and which pairs see each other.
   routeNodes_.assign(2, host::Vector3{});
   for (const Obstacle& o : obstacles_) {

@@ -121,9 +121,6 @@ class AutoplayBot : public host::WorldSystem {
   bool PlayBonus();
   // Drives the vehicle along `direction` (world xz) at `pull` (0..1 of the joystick's reach).
   void Steer(const Vehicle& v, host::Vector3 direction, float pull);
-  // `direction` (world xz, unit), turned just enough to pass a solid prop ahead (a factory hall, a
-  // sign post, a tree), away from it; unchanged when the way is clear.
-  host::Vector3 AroundObstacles(const Vehicle& v, host::Vector3 direction) const;
   void StopDriving();
   // A press point on the joystick panel that no other element covers; nullopt when none is found.
   std::optional<host::Vector2> FindPressPoint() const;

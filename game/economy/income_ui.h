@@ -30,8 +30,9 @@ class IncomeUI : public host::Component {
  public:
   static constexpr float kFlightSeconds = 1.0f;
   // Idle copies of the icon made at Start: more than the flights at once of a level's busiest
-  // stretch (all stampers bought, one flight a cell for kFlightSeconds).
-  static constexpr std::size_t kWarmIcons = 32;
+  // stretch (all stampers bought, one flight a cell for kFlightSeconds; the third level's rig
+  // has more than 32 in the air at once).
+  static constexpr std::size_t kWarmIcons = 64;
 
   // The process-wide counter: the last one created; nullptr once it is destroyed.
   static IncomeUI* Instance();

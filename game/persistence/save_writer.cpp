@@ -20,14 +20,24 @@ SaveWriter::~SaveWriter() {
 
 std::uint64_t SaveWriter::Submit(const SavedData& data) {
   Poll();
-  // The copy is made before taking the lock, so the writer never waits on it; the snapshot it
-  // replaces is freed after the lock is released.
-  std::optional<SavedData> snapshot(data);
+  // The copy is made outside the lock, so the writer never waits on it. Copy-assignment into the
+  // spare record keeps its buffers; under the lock only moves happen.
+  std::optional<SavedData> snapshot;
+  {
+    std::lock_guard lock(mutex_);
+    snapshot.swap(spare_);
+  }
+  if (snapshot) {
+    *snapshot = data;
+  } else {
+    snapshot.emplace(data);
+  }
   const std::uint64_t sequence = ++submitted_;
   {
     std::lock_guard lock(mutex_);
     waiting_.swap(snapshot);
     waitingSequence_ = sequence;
+    if (snapshot && !spare_) spare_.swap(snapshot);  // the replaced snapshot becomes the spare
   }
   if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   wake_.notify_one();
@@ -84,6 +94,7 @@ void SaveWriter::Run() {
 
     lock.lock();
     inFlight_ = false;
+    if (!spare_) spare_.emplace(std::move(snapshot));
     lastStatus_ = std::move(report.status);
     if (!report.lines.empty()) {
       for (SaveFile::ReportLine& l : report.lines) reports_.push_back(std::move(l));

@@ -3,7 +3,8 @@
 // main thread one copy of the record and no disk work.
 //
 // - Submit hands over a copy of the record (the snapshot). The writer serialises it and does the
-//   durable write (backup, temporary, fsync, rename, fsync of the folder; see SaveFile).
+//   durable write (backup, temporary, fsync, rename, fsync of the folder; see SaveFile). Two
+//   records take turns as snapshots: the copy goes into the one written before.
 // - Writes coalesce: while one is in flight, a newer snapshot replaces the one waiting, so the
 //   file goes from the record being written straight to the newest.
 // - Flush waits for the write in flight and the one waiting: a quit or a pause ends with the
@@ -62,6 +63,9 @@ class SaveWriter {
   std::condition_variable idle_;  // nothing waits and nothing is in flight
   // Guarded by mutex_:
   std::optional<SavedData> waiting_;
+  // A record the writer is done with (written or replaced): the next Submit copies into it, so
+  // its strings and lists are reused and a save moment allocates only where the record grew.
+  std::optional<SavedData> spare_;
   std::uint64_t waitingSequence_ = 0;
   bool inFlight_ = false;
   bool stop_ = false;

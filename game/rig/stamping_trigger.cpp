@@ -44,9 +44,10 @@ bool StampingTrigger::Holds(const host::Collider& other) const {
 void StampingTrigger::PlayerExited(host::Collider& other) {
   // Neighbouring stamping areas may overlap around the vehicle: leaving one while still inside
   // another keeps the heads checking.
-  for (const StampingTrigger* area : world().FindObjectsOfType<StampingTrigger>()) {
-    if (area != this && area->Holds(other)) return;
-  }
+  bool held = false;
+  world().ForEachObjectOfType<StampingTrigger>(
+      false, [&](const StampingTrigger* area) { held = held || (area != this && area->Holds(other)); });
+  if (held) return;
   if (StampersManager* rig = other.gameObject().GetComponent<StampersManager>()) rig->StopCheckingStampable();
 }
 

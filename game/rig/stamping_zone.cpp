@@ -15,7 +15,10 @@
 
 void StampingZone::Awake() {
   // Active objects only: a cell switched off at design time is not part of the zone.
-  for (StampedTile* cell : GetComponentsInChildren<StampedTile>(false)) {
+  const std::vector<StampedTile*> cells = GetComponentsInChildren<StampedTile>(false);
+  tiles_.reserve(cells.size());
+  cellIndexes_.reserve(cells.size());  // one rehash-free pass however many cells the level has
+  for (StampedTile* cell : cells) {
     cellIndexes_.emplace(cell, static_cast<std::int32_t>(tiles_.size()));
     tiles_.emplace_back(cell);
   }
@@ -40,6 +43,9 @@ void StampingZone::Awake() {
 
   if (maxIndicatorsCount > 0) {
     stepsToNextIndicator_ = std::max<std::int32_t>(1, static_cast<std::int32_t>(tiles_.size()) / maxIndicatorsCount);
+    // Every step-th unstamped cell is hinted: at most this many, so SendHints never grows the list.
+    const auto step = static_cast<std::size_t>(stepsToNextIndicator_);
+    hintNodes_.reserve((tiles_.size() + step - 1) / step);
   }
 
   for (const host::Ref<host::Transform>& t : showWhenFinished) {

@@ -1,5 +1,7 @@
 #include "game/supply/tiles_producer.h"
 
+#include <algorithm>
+
 #include "game/flow/level.h"
 #include "host/core/log.h"
 #include "host/core/quaternion.h"
@@ -53,6 +55,11 @@ void TilesProducer::Awake() {
       continue;
     }
     allTileStacks_.push_back(std::make_unique<TileStack>(*position.Get()));
+    // A full stack in play grows neither its list nor its base's children (the pool below holds
+    // as many tiles).
+    const auto room = static_cast<std::size_t>(std::max<std::int32_t>(maxTilesPerStack, 0));
+    allTileStacks_.back()->stack.reserve(room);
+    position->ReserveChildren(position->childCount() + room);
     if (prefab == nullptr || tilesHolder.Get() == nullptr) continue;
     for (std::int32_t i = 0; i < maxTilesPerStack; ++i) {
       Tile* tile = world().Instantiate(*prefab, tilesHolder.Get());

@@ -48,6 +48,14 @@ void GameFixture::Renew() {
   world_ = std::make_unique<host::World>();
   world_->SetService<host::ContentSource>(&content_);
   loader_ = std::make_unique<host::ContentLoader>(*world_, content_);
+  inputs_ = 0;
+}
+
+void GameFixture::BeginInput(int inputsPerWorld) {
+  if (++inputs_ > inputsPerWorld) {
+    Renew();
+    inputs_ = 1;
+  }
 }
 
 bool GameFixture::DestroyRoots() {

@@ -56,7 +56,10 @@ class GameFixture {
   host::World& world() { return *world_; }
   host::ContentLoader& loader() { return *loader_; }
 
+  // Makes the world and loader anew (and starts the input count again).
   void Renew();
+  // Counts one input; past `inputsPerWorld` since the last renewal the world is made anew first.
+  void BeginInput(int inputsPerWorld);
   // Destroys the scene's roots one by one, as the world's destructor does (a destruction may take
   // other roots with it). False when a root stays (one queued for destruction by another): the
   // caller renews the world.
@@ -66,6 +69,7 @@ class GameFixture {
   MemoryContentSource content_;
   std::unique_ptr<host::World> world_;
   std::unique_ptr<host::ContentLoader> loader_;
+  int inputs_ = 0;  // since the last renewal
 };
 
 }  // namespace fuzz

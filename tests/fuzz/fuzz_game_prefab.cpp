@@ -24,11 +24,7 @@ constexpr const char* kPrefabPath = "fuzz/input.prefab.json";
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static fuzz::GameFixture fixture;
-  static int inputs = 0;
-  if (++inputs > kInputsPerWorld) {
-    fixture.Renew();
-    inputs = 1;
-  }
+  fixture.BeginInput(kInputsPerWorld);
   host::World& world = fixture.world();
   fixture.content().SetExtraFile(kPrefabPath, std::string_view(reinterpret_cast<const char*>(data), size));
   auto loaded = fixture.loader().LoadPrefab(kPrefabPath);
@@ -44,9 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (world.Instantiate(*prefab) == nullptr) std::abort();
   // A destroyed template leaves the loader's cache, so the next input's file is read afresh.
   world.DestroyImmediate(prefab);
-  if (!fixture.DestroyRoots()) {
-    fixture.Renew();
-    inputs = 0;
-  }
+  if (!fixture.DestroyRoots()) fixture.Renew();
   return 0;
 }

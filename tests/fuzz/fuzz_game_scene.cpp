@@ -32,11 +32,7 @@ bool Changed(const host::World& world) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static fuzz::GameFixture fixture;
-  static int inputs = 0;
-  if (++inputs > kInputsPerWorld) {
-    fixture.Renew();
-    inputs = 1;
-  }
+  fixture.BeginInput(kInputsPerWorld);
   host::World& world = fixture.world();
   world.random().Seed(7);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -47,9 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   for (int frame = 0; frame < kFrames; ++frame) world.Step(1.0 / 60.0);
-  if (!fixture.DestroyRoots() || Changed(world)) {
-    fixture.Renew();
-    inputs = 0;
-  }
+  if (!fixture.DestroyRoots() || Changed(world)) fixture.Renew();
   return 0;
 }

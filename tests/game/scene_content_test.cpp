@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A ring, holes, a U and an L: shapes that are not rectangles.
         LevelCase{"game/levels/level_04.prefab.json", {60, 80, 108}, {false, true, false}},
         LevelCase{"game/levels/level_08.prefab.json", {92, 120, 156, 172}, {false, false, true, false}},
-        LevelCase{"game/levels/level_12.prefab.json", {140, 188, 168, 172, 156}, {false, true, false, false, false}}));
+        LevelCase{"game/levels/level_12.prefab.json", {140, 160, 132, 152, 144}, {false, true, false, false, false}}));
 
 TEST(LevelList, TwelveLevelsWithTwoBonusLevelsAmongThemAndZoneNamesUniqueAcrossTheGame) {
   game_test::RegisterGameSceneTypes();

@@ -70,6 +70,39 @@ TEST_F(LifecycleTest, BatchRunsEveryCreationStepInExecutionOrderBeforeAnyStart) 
   EXPECT_LT(log.IndexOf("B.Start"), log.IndexOf("C.FixedUpdate"));
 }
 
+// A batch as large as a level's clone (its queue sorted by keys read once): the same order, and
+// a component destroyed while the batch is open is skipped wherever it sorted.
+TEST_F(LifecycleTest, ALargeBatchWakesInExecutionOrderThenCreationOrder) {
+  Lines early, normal, late;
+  {
+    World::Batch batch(w.world);
+    for (int i = 0; i < 1500; ++i) {
+      const std::string name = "N" + std::to_string(i);
+      if (i == 700) {
+        w.world.DestroyImmediate(&w.Make<EarlyRecording>("Gone")->gameObject());
+      }
+      switch (i % 3) {
+        case 0:
+          w.Make<LateRecording>(name);
+          late.push_back(name + ".Awake");
+          break;
+        case 1:
+          w.Make<RecordingComponent>(name);
+          normal.push_back(name + ".Awake");
+          break;
+        default:
+          w.Make<EarlyRecording>(name);
+          early.push_back(name + ".Awake");
+          break;
+      }
+    }
+  }
+  Lines expected = early;
+  expected.insert(expected.end(), normal.begin(), normal.end());
+  expected.insert(expected.end(), late.begin(), late.end());
+  EXPECT_EQ(log.Only({"Awake"}), expected);
+}
+
 TEST_F(LifecycleTest, OutsideABatchCreationRunsInsideAddComponentAndStartWaitsForTheFrame) {
   GameObject* go = w.Make("A");
   go->AddComponent<RecordingComponent>();

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "common/recording_component.h"
@@ -163,6 +165,11 @@ TEST_F(SceneTreeTest, SceneWideSearchFindsActiveEnabledComponentsOutsideTemplate
 
   EXPECT_EQ(Ids(w.world.FindObjectsOfType<Marker>()), (std::vector<int>{1, 4, 6}));
   EXPECT_EQ(Ids(w.world.FindObjectsOfType<Marker>(true)), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  for (const bool inactive : {false, true}) {  // the visiting form sees what the list holds, in its order
+    std::vector<Marker*> visited;
+    w.world.ForEachObjectOfType<Marker>(inactive, [&](Marker* m) { visited.push_back(m); });
+    EXPECT_EQ(visited, w.world.FindObjectsOfType<Marker>(inactive)) << "inactive " << inactive;
+  }
   EXPECT_EQ(w.world.FindObjectOfType<Marker>()->id, 1);
   EXPECT_EQ(w.world.FindObjectOfType<Director>(), nullptr);
 
@@ -272,6 +279,48 @@ TEST_F(SceneTest, RefsOutliveTheirWorld) {
     ASSERT_TRUE(survivor);
   }
   EXPECT_EQ(survivor.Get(), nullptr);
+}
+
+// Life tokens come from pooled blocks that are reused: a reference only ever reads its own object,
+// across more objects than one pool chunk holds and when tokens are made and released on other
+// threads than the one that frees or reuses them.
+TEST_F(SceneTest, RefsReadOnlyTheirOwnObjectWhileTokensAreReused) {
+  struct Plain : Object {
+    int id = 0;
+  };
+  constexpr int kCount = 5000;
+  std::vector<std::unique_ptr<Plain>> objects;
+  std::vector<Ref<Plain>> refs;
+  for (int i = 0; i < kCount; ++i) {
+    objects.push_back(std::make_unique<Plain>());
+    objects.back()->id = i;
+    refs.emplace_back(objects.back().get());
+  }
+  for (int i = 0; i < kCount; i += 2) objects[static_cast<std::size_t>(i)].reset();
+  // Freed tokens whose blocks live on while a reference watches them; new ones must not take them.
+  std::vector<std::unique_ptr<Plain>> later;
+  for (int i = 0; i < kCount; ++i) later.push_back(std::make_unique<Plain>());
+  for (int i = 0; i < kCount; ++i) {
+    const Plain* got = refs[static_cast<std::size_t>(i)].Get();
+    if (i % 2 == 0) {
+      EXPECT_EQ(got, nullptr) << i;
+    } else {
+      ASSERT_NE(got, nullptr) << i;
+      EXPECT_EQ(got->id, i);
+    }
+  }
+  // Made on one thread, its last reference dropped on another, the object freed on a third.
+  std::unique_ptr<Plain> made;
+  std::thread([&] { made = std::make_unique<Plain>(); }).join();
+  Ref<Plain> watcher = made.get();
+  made.reset();
+  std::thread([w = std::move(watcher)]() mutable {
+    EXPECT_EQ(w.Get(), nullptr);
+    w.Reset();
+  }).join();
+  Ref<Plain> fresh = later.front().get();
+  later.front().reset();
+  EXPECT_EQ(fresh.Get(), nullptr);
 }
 
 // ---------------------------------------------------------------- transforms

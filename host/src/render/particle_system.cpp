@@ -82,6 +82,7 @@ void ParticleSystem::Awake() {
                                : world().random().NextU64());
   std::stable_sort(colorOverLifetime.begin(), colorOverLifetime.end(),
                    [](const ColorKey& a, const ColorKey& b) { return a.time < b.time; });
+  ReserveRoom();  // while the level loads, not at the first emission in play
   if (playOnAwake) Play();
 }
 
@@ -147,13 +148,16 @@ void ParticleSystem::EmitOne() {
     p.velocity = transform().TransformDirection(p.velocity);
   }
   ApplyOverLife(p);
-  if (particles_.capacity() == 0) {
-    // Room for a full system at the first emission, not a growth per burst later on; up to a bound,
-    // beyond which the list grows as it fills.
-    constexpr int kReserveAtMost = 4096;
-    particles_.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 1, kReserveAtMost)));
-  }
+  ReserveRoom();  // a system emitting before its Awake (never activated)
   particles_.push_back(p);
+}
+
+void ParticleSystem::ReserveRoom() {
+  if (particles_.capacity() != 0) return;
+  // Room for a full system, not a growth per burst later on; up to a bound, beyond which the list
+  // grows as it fills.
+  constexpr int kReserveAtMost = 4096;
+  particles_.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 1, kReserveAtMost)));
 }
 
 void ParticleSystem::ApplyOverLife(Particle& p) const {

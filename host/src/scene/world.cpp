@@ -1,6 +1,7 @@
 #include "host/scene/world.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 #include "host/content/type_registry.h"
@@ -9,10 +10,15 @@
 namespace host {
 namespace {
 
-// Execution order, then creation order; references to destroyed components last. Keys are unique
-// (creation sequence numbers), so std::sort gives the stable order without the merge buffer
-// std::stable_sort would allocate; a list already in order (the common case: a level's clone) is
-// only checked.
+// From this many entries a list is sorted by keys read once: on a level's clone (a hundred
+// thousand components) the comparator's reads through two weak references per comparison cost
+// more than the sort. Shorter lists (a frame's few new components) sort in place, allocating nothing.
+constexpr std::size_t kKeyedSortMin = 512;
+
+// Execution order, then creation order; references to destroyed components last (in no particular
+// order: every pass skips them). Keys are unique (creation sequence numbers), so std::sort gives
+// the stable order without the merge buffer std::stable_sort would allocate; a list already in
+// order is only checked.
 template <class V>
 void SortByExecutionOrder(V& list) {
   const auto before = [](const Ref<Component>& ra, const Ref<Component>& rb) {
@@ -24,7 +30,31 @@ void SortByExecutionOrder(V& list) {
     return ao != bo ? ao < bo : a->seq() < b->seq();
   };
   if (std::is_sorted(list.begin(), list.end(), before)) return;
-  std::sort(list.begin(), list.end(), before);
+  if (list.size() < kKeyedSortMin) {
+    std::sort(list.begin(), list.end(), before);
+    return;
+  }
+  struct Key {
+    bool dead;
+    int order;
+    std::uint64_t seq;
+    std::size_t index;  // in `list`
+  };
+  std::vector<Key> keys;
+  keys.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Component* c = list[i].Get();
+    keys.push_back(c == nullptr ? Key{true, 0, 0, i} : Key{false, c->type().executionOrder(), c->seq(), i});
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.dead != b.dead) return b.dead;
+    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+  });
+  V sorted;
+  sorted.reserve(list.size());
+  for (const Key& k : keys) sorted.push_back(std::move(list[k.index]));
+  // Moved back element by element: the list keeps its own buffer (a scratch vector's, say).
+  std::move(sorted.begin(), sorted.end(), list.begin());
 }
 
 // Subtree of `root` in pre-order (parents before children).

@@ -60,6 +60,30 @@ TEST(SaveWriterTest, FlushLeavesTheNewestRecordAndTheBackupAnOlderOne) {
   EXPECT_GE(backup.value().Income(), 1);
 }
 
+// The writer copies each record into one it wrote before: a record with fewer zones, shorter
+// names or shorter cell lists than the one reused is written as it is, with nothing left over.
+TEST(SaveWriterTest, EachRecordIsWrittenExactlyWhateverTheRecordItsCopyReuses) {
+  savetest::Folders f("writer-reuse");
+  SaveWriter writer = LoadedWriter(f);
+  SavedData big = WithIncome(7);
+  big.SaveUpgrade("Stampers", 3);
+  big.SaveUpgrade("Speed", 2);
+  big.SaveStampingZone("Zone_with_a_long_name_0", {0, 1, 2, 3, 4, 5, 6, 7});
+  big.SaveStampingZone("Zone_1", {4, 2});
+  SavedData small = WithIncome(9);
+  small.SaveStampingZone("Z", {5});
+  const std::vector<const SavedData*> turns{&big, &small, &small, &big, &small, &big, &big};
+  for (const SavedData* record : turns) {
+    (void)writer.Submit(*record);
+    ASSERT_TRUE(writer.Flush());
+    EXPECT_EQ(f.Read(f.saveFile()), record->Serialize());
+  }
+  // Queued without waiting: the newest wins, whichever records the copies went into.
+  for (const SavedData* record : turns) (void)writer.Submit(*record);
+  ASSERT_TRUE(writer.Flush());
+  EXPECT_EQ(f.Read(f.saveFile()), big.Serialize());
+}
+
 TEST(SaveWriterTest, DestructionWritesWhatWaits) {
   savetest::Folders f("writer-destroy");
   {

@@ -172,6 +172,29 @@ TEST_F(Particles, SpeedGravityAndTheParticleLimit) {
   EXPECT_GT(p.position.y, -1.5f);
 }
 
+// The list's room is made when the system wakes (with the level), so the first burst in play
+// does not grow it; the room is bounded for a huge limit, and a system that never woke still emits.
+TEST_F(Particles, RoomForTheLimitIsMadeOnWakingUpToABound) {
+  auto* small = Make([](ParticleSystem& p) { p.maxParticles = 48; });
+  EXPECT_EQ(small->particleCount(), 0u);
+  EXPECT_GE(small->particles().capacity(), 48u);
+  const auto* before = small->particles().data();
+  small->Emit(48);
+  EXPECT_EQ(small->particleCount(), 48u);
+  EXPECT_EQ(small->particles().data(), before);  // no growth
+
+  auto* huge = Make([](ParticleSystem& p) { p.maxParticles = 50'000'000; });
+  EXPECT_GE(huge->particles().capacity(), 1u);
+  EXPECT_LE(huge->particles().capacity(), 4096u);
+
+  auto* asleep = w.Make("Asleep");
+  asleep->SetActive(false);
+  auto* idle = asleep->AddComponent<ParticleSystem>();
+  idle->maxParticles = 8;
+  idle->Emit(3);
+  EXPECT_EQ(idle->particleCount(), 3u);
+}
+
 std::vector<host::Particle> RunWithSeed(std::uint64_t seed, int fixedSeed = 0) {
   TestWorld tw;
   tw.world.random().Seed(seed);

@@ -13,9 +13,32 @@ namespace host {
 
 class RemapTable;
 
+namespace detail {
+
+// The life tokens' shared blocks come from a pool of fixed-size blocks: every object, transform
+// and component makes one, and a large level's load makes tens of thousands in a row.
+void* AllocateLifeBlock(std::size_t bytes);
+void FreeLifeBlock(void* block, std::size_t bytes) noexcept;
+
+template <class T>
+struct LifeBlockAllocator {
+  using value_type = T;
+  LifeBlockAllocator() = default;
+  template <class U>
+  LifeBlockAllocator(const LifeBlockAllocator<U>&) noexcept {}  // NOLINT(google-explicit-constructor)
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateLifeBlock(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { FreeLifeBlock(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const LifeBlockAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+}  // namespace detail
+
 class Object {
  public:
-  Object() : life_(std::make_shared<char>(0)) {}
+  Object() : life_(std::allocate_shared<char>(detail::LifeBlockAllocator<char>{}, 0)) {}
   virtual ~Object() = default;
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;

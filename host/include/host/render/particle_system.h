@@ -151,6 +151,7 @@ class ParticleSystem : public Component {
 
  private:
   void EmitOne();
+  void ReserveRoom();  // the particle list's room for maxParticles (bounded), once
   void ApplyOverLife(Particle& p) const;
 
   std::vector<Particle> particles_;

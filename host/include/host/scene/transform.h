@@ -29,6 +29,8 @@ class Transform final : public Object {
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   const std::vector<Transform*>& children() const { return children_; }
   std::size_t childCount() const { return children_.size(); }
+  // Room for `count` children in all, so parenting up to that many allocates nothing.
+  void ReserveChildren(std::size_t count) { children_.reserve(count); }
   Transform* GetChild(std::size_t index) const;
   // The descendant at a "name/name" path below this transform; nullptr when there is none.
   Transform* Find(std::string_view path) const;

@@ -144,6 +144,10 @@ class World {
   T* FindObjectOfType(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  // Calls f(T*) for every object FindObjectsOfType returns, in its order, without building the
+  // list (a caller keeps its own list and its capacity).
+  template <class T, class F>
+  void ForEachObjectOfType(bool includeInactive, F&& f) const;
   const std::vector<GameObject*>& rootObjects() const { return roots_; }
   std::size_t objectCount() const { return objects_.size(); }
 
@@ -353,16 +357,21 @@ T* World::FindObjectOfType(bool includeInactive) const {
   return found;
 }
 
-template <class T>
-std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
-  std::vector<T*> out;
+template <class T, class F>
+void World::ForEachObjectOfType(bool includeInactive, F&& f) const {
   ForEachSceneObject(includeInactive, [&](const GameObject* go) {
     for (const auto& c : go->components()) {
       if (c->isPendingDestroy() || (!includeInactive && !c->enabled())) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = dynamic_cast<T*>(c.get())) f(t);
     }
     return true;
   });
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  ForEachObjectOfType<T>(includeInactive, [&](T* t) { out.push_back(t); });
   return out;
 }
 

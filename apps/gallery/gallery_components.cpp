@@ -1,0 +1,9 @@
+#include "gallery_components.h"
+
+namespace gallery {
+
+void RegisterGalleryComponents() {
+  // One line per corner.
+}
+
+}  // namespace gallery

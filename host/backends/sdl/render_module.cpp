@@ -102,8 +102,9 @@ void RenderModule::AfterFrame(World& world) {
       // HOST_DUMP_DRAWS=<frame>: that frame's draws on stderr, to see what the draw calls are.
       if (const char* dump = std::getenv("HOST_DUMP_DRAWS");
           dump != nullptr && std::strtoull(dump, nullptr, 10) == frame) {
-        std::fprintf(stderr, "draws of frame %llu (%d calls, %d shadow):\n%s", static_cast<unsigned long long>(frame),
-                     list->DrawCalls(), list->ShadowDrawCalls(), list->Describe().c_str());
+        std::fprintf(stderr, "draws of frame %llu (%d calls, %d shadow, static batch baked %d times):\n%s",
+                     static_cast<unsigned long long>(frame), list->DrawCalls(), list->ShadowDrawCalls(),
+                     list->staticBakes, list->Describe().c_str());
       }
     }
   }

@@ -139,6 +139,7 @@ void DrawList::Clear() {
   objectsDrawn = 0;
   objectsCulled = 0;
   particlesDrawn = 0;
+  staticBakes = 0;
 }
 
 std::size_t DrawListBuilder::BatchKeyHash::operator()(const BatchKey& k) const {
@@ -240,9 +241,10 @@ void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
   const Frustum lightFrustum(l.light.shadowViewProjection);
   transparentOrder_.clear();
   transparentBatches_.clear();
-  staticCasters_.clear();
-  ++settledGeneration_;
-  settledSeen_ = 0;
+  candidates_.clear();
+  waiting_ = 0;
+  ++generation_;
+  trackedSeen_ = 0;
   for (MeshRenderer* mr : scene.meshRenderers()) {
     MeshFilter* f = mr->filter();
     Mesh* mesh = f != nullptr ? f->sharedMesh() : nullptr;
@@ -256,17 +258,20 @@ void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
                                   Vector3(model.m[8], model.m[9], model.m[10]).Magnitude()});
     const float radius = b.extents.Magnitude() * scale;
     const bool inView = viewFrustum.SphereVisible(center, radius);
-    bool castsHere = shadows && mr->castShadows && lightFrustum.SphereVisible(center, radius);
-    // A still caster of opaque submeshes goes into the static batch, wherever it is: a set that
-    // followed the light's box would change, and be baked again, whenever the camera moves.
+    const bool castsHere = shadows && mr->castShadows && lightFrustum.SphereVisible(center, radius);
     bool allOpaque = true;
     for (int s = 0; allOpaque && s < mesh->subMeshCount(); ++s) {
       const Material* m = mats[std::min(static_cast<std::size_t>(s), mats.size() - 1)].get();
       allOpaque = m != nullptr && !m->transparent;
     }
-    if (shadows && mr->castShadows && allOpaque && StoodStill(mr, model)) {
-      staticCasters_.push_back({f->mesh, mesh->version(), model});
-      castsHere = false;
+    // A member of the static batch is drawn by the batch's runs, wherever it is.
+    if (StaticBatchDraws(mr, f->mesh, model, allOpaque)) {
+      if (inView) {
+        ++l.objectsDrawn;
+      } else {
+        ++l.objectsCulled;
+      }
+      continue;
     }
     if (!inView && !castsHere) {
       ++l.objectsCulled;
@@ -308,7 +313,7 @@ void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
     }
   }
   Flatten(shadowBatches_, l.shadowDraws);
-  FlushStaticBatch();
+  FlushStaticBatch();  // its casters after the shadow batches, its groups before the opaque ones
   Flatten(mainBatches_, l.opaqueDraws);
   BatchTransparent();
 
@@ -366,56 +371,186 @@ void DrawListBuilder::Flatten(const BatchSet& set, std::vector<MeshDraw>& out) {
   }
 }
 
-bool DrawListBuilder::StaticCaster::operator==(const StaticCaster& o) const {
-  return mesh == o.mesh && version == o.version && SameMatrix(model, o.model);
-}
-
-bool DrawListBuilder::StoodStill(const MeshRenderer* mr, const Matrix4x4& model) {
-  ++settledSeen_;
-  auto [it, added] = settled_.try_emplace(mr);
-  Settled& s = it->second;
-  const bool still = !added && s.generation + 1 == settledGeneration_ && SameMatrix(s.model, model);
-  s.model = model;
-  s.generation = settledGeneration_;
-  return still;
+bool DrawListBuilder::StaticBatchDraws(const MeshRenderer* mr, const std::shared_ptr<Mesh>& meshRef,
+                                       const Matrix4x4& model, bool allOpaque) {
+  ++trackedSeen_;
+  const Mesh* mesh = meshRef.get();
+  auto [it, added] = tracked_.try_emplace(mr);
+  Tracked& t = it->second;
+  if (!added && t.serial != mr->sceneSerial()) {
+    // Another renderer at a freed one's address, or one that went away and came back: the
+    // member it was left the batch when it was not seen (FlushStaticBatch).
+    if (t.member >= 0 && members_[static_cast<std::size_t>(t.member)].active) {
+      members_[static_cast<std::size_t>(t.member)].active = false;
+      --activeMembers_;
+    }
+    t = Tracked{};
+    added = true;
+  }
+  t.serial = mr->sceneSerial();
+  const bool same = !added && t.seen + 1 == generation_ && t.mesh == mesh && t.version == mesh->version() &&
+                    SameMatrix(t.model, model);
+  t.stillFrames = same ? std::min(t.stillFrames + 1, kSettleFrames) : 0;
+  t.model = model;
+  t.mesh = mesh;
+  t.version = mesh->version();
+  t.seen = generation_;
+  if (!same && t.member == kLeftOut) t.member = kNoMember;
+  const auto& mats = mr->sharedMaterials();
+  if (t.member >= 0) {
+    Member& m = members_[static_cast<std::size_t>(t.member)];
+    bool keeps = m.active && allOpaque && m.mesh.get() == mesh && m.version == mesh->version() &&
+                 SameMatrix(m.model, model) && m.receiveShadows == mr->receiveShadows &&
+                 m.castShadows == mr->castShadows && m.materials.size() == mats.size();
+    for (std::size_t i = 0; keeps && i < mats.size(); ++i) keeps = m.materials[i] == mats[i].get();
+    if (keeps) {
+      m.seen = generation_;
+      candidates_.push_back({mr, meshRef, model, true});
+      return true;
+    }
+    // It leaves the batch: its spans are skipped from now on.
+    if (m.active) --activeMembers_;
+    m.active = false;
+    t.member = kNoMember;
+  }
+  if (t.member == kNoMember && allOpaque && t.stillFrames >= kSettleFrames) {
+    candidates_.push_back({mr, meshRef, model, false});
+    ++waiting_;
+  }
+  return false;
 }
 
 void DrawListBuilder::FlushStaticBatch() {
   // Renderers that went away pile up: forget them once they outnumber the live ones.
-  if (settled_.size() > 2 * settledSeen_ + 64) {
-    std::erase_if(settled_, [this](const auto& e) { return e.second.generation != settledGeneration_; });
+  if (tracked_.size() > 2 * trackedSeen_ + 64) {
+    std::erase_if(tracked_, [this](const auto& e) { return e.second.seen != generation_; });
   }
-  if (staticCasters_.empty()) {
-    staticBatchOf_.clear();
-    staticBatch_.reset();
-    return;
+  for (Member& m : members_) {
+    if (m.active && m.seen != generation_) {  // gone or disabled
+      m.active = false;
+      --activeMembers_;
+    }
   }
-  if (staticCasters_ != staticBatchOf_ || staticBatch_ == nullptr) {
-    // Each vertex placed as the depth shader would (the model matrix times the point), once per
-    // triangle corner that uses it; the depth pass needs positions only.
-    std::vector<Vector3> vertices;
-    std::vector<std::uint32_t> indices;
-    for (const StaticCaster& c : staticCasters_) {
-      const auto base = static_cast<std::uint32_t>(vertices.size());
-      for (const Vector3& p : c.mesh->vertices()) vertices.push_back(c.model.MultiplyPoint3x4(p));
-      for (int s = 0; s < c.mesh->subMeshCount(); ++s) {
-        for (const std::uint32_t i : c.mesh->GetTriangles(s)) indices.push_back(base + i);
+  if (waiting_ >= kMinBake && waiting_ >= activeMembers_) BakeStaticBatch();
+  list_.staticBakes = bakes_;
+  if (activeMembers_ == 0) return;
+  if (list_.light.shadows) AddStaticRuns(shadowSpans_, 0, nullptr, false, list_.shadowDraws);
+  for (std::size_t g = 0; g < groups_.size(); ++g) {
+    AddStaticRuns(groups_[g].spans, static_cast<int>(g) + 1, groups_[g].material.get(), groups_[g].receiveShadows,
+                  list_.opaqueDraws);
+  }
+}
+
+void DrawListBuilder::BakeStaticBatch() {
+  ++bakes_;
+  // Member indices are the old batch's: none may outlive it (a renderer gone since would otherwise
+  // name a new member when another one comes at its address).
+  for (auto& [renderer, t] : tracked_) {
+    if (t.member >= 0) t.member = kNoMember;
+  }
+  members_.clear();
+  groups_.clear();
+  shadowSpans_.clear();
+  activeMembers_ = 0;
+  // Each vertex placed as the lit shader would: the model matrix times the point, and its 3x3 part
+  // times the normal (not normalised: the shader normalises per pixel).
+  std::vector<Vector3> vertices, normals;
+  std::vector<Vector2> uvs;
+  std::vector<std::uint32_t> shadowIndices;
+  std::vector<std::vector<std::uint32_t>> groupIndices;
+  const auto addSpan = [](std::vector<Span>& spans, std::uint32_t member, std::size_t first, std::size_t end) {
+    if (end == first) return;
+    if (!spans.empty() && spans.back().member == member) {
+      spans.back().count += static_cast<std::uint32_t>(end - first);
+    } else {
+      spans.push_back({member, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end - first)});
+    }
+  };
+  for (const Candidate& c : candidates_) {
+    Tracked& t = tracked_[c.renderer];
+    const Mesh& mesh = *c.mesh;
+    if (vertices.size() + mesh.vertexCount() > kMaxBatchVertices) {
+      t.member = kLeftOut;
+      continue;
+    }
+    const auto member = static_cast<std::uint32_t>(members_.size());
+    const MeshRenderer& mr = *c.renderer;
+    Member& m = members_.emplace_back();
+    m.mesh = c.mesh;
+    m.version = mesh.version();
+    m.model = c.model;
+    for (const auto& mat : mr.sharedMaterials()) m.materials.push_back(mat.get());
+    m.receiveShadows = mr.receiveShadows;
+    m.castShadows = mr.castShadows;
+    m.seen = generation_;
+    m.drawsFrom = c.member ? generation_ : generation_ + 1;  // this frame draws the others on their own
+    t.member = static_cast<std::int32_t>(member);
+    ++activeMembers_;
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    const auto& mv = mesh.vertices();
+    const auto& mn = mesh.normals();
+    const auto& mu = mesh.uv();
+    for (std::size_t i = 0; i < mv.size(); ++i) {
+      vertices.push_back(c.model.MultiplyPoint3x4(mv[i]));
+      normals.push_back(c.model.MultiplyVector(i < mn.size() ? mn[i] : Vector3::Up()));
+      uvs.push_back(i < mu.size() ? mu[i] : Vector2::Zero());
+    }
+    const auto& mats = mr.sharedMaterials();
+    for (int s = 0; s < mesh.subMeshCount(); ++s) {
+      const std::shared_ptr<Material>& mat = mats[std::min(static_cast<std::size_t>(s), mats.size() - 1)];
+      std::size_t g = 0;
+      while (g < groups_.size() && !(groups_[g].material == mat && groups_[g].receiveShadows == mr.receiveShadows)) ++g;
+      if (g == groups_.size()) {
+        groups_.push_back({mat, mr.receiveShadows, {}});
+        groupIndices.emplace_back();
+      }
+      std::vector<std::uint32_t>& gi = groupIndices[g];
+      const std::size_t first = gi.size();
+      for (const std::uint32_t i : mesh.GetTriangles(s)) gi.push_back(base + i);
+      addSpan(groups_[g].spans, member, first, gi.size());
+      if (mr.castShadows) {
+        const std::size_t sf = shadowIndices.size();
+        for (const std::uint32_t i : mesh.GetTriangles(s)) shadowIndices.push_back(base + i);
+        addSpan(shadowSpans_, member, sf, shadowIndices.size());
       }
     }
-    if (staticBatch_ == nullptr) {
-      staticBatch_ = std::make_shared<Mesh>();
-      staticBatch_->name = "Static shadow batch";
-    }
-    staticBatch_->Clear();
-    staticBatch_->SetVertices(std::move(vertices));
-    staticBatch_->SetTriangles(std::move(indices), 0);
-    staticBatch_->RecalculateBounds();
-    staticBatchOf_ = staticCasters_;
   }
-  const auto count = static_cast<std::uint32_t>(staticBatch_->GetTriangles(0).size());
-  if (count == 0) return;
-  list_.shadowDraws.push_back({staticBatch_.get(), 0, nullptr, false, count, list_.instances.size(), 1});
-  list_.instances.push_back(Matrix4x4::Identity());
+  if (staticBatch_ == nullptr) {
+    staticBatch_ = std::make_shared<Mesh>();
+    staticBatch_->name = "Static batch";
+  }
+  Mesh& batch = *staticBatch_;
+  batch.Clear();
+  batch.SetVertices(std::move(vertices));
+  batch.SetNormals(std::move(normals));
+  batch.SetUVs(0, std::move(uvs));
+  batch.SetSubMeshCount(static_cast<int>(groups_.size()) + 1);
+  batch.SetTriangles(std::move(shadowIndices), 0);
+  for (std::size_t g = 0; g < groups_.size(); ++g)
+    batch.SetTriangles(std::move(groupIndices[g]), static_cast<int>(g) + 1);
+  batch.RecalculateBounds();
+}
+
+void DrawListBuilder::AddStaticRuns(const std::vector<Span>& spans, int subMesh, Material* material,
+                                    bool receiveShadows, std::vector<MeshDraw>& out) {
+  const auto draws = [this](const Span& s) {
+    const Member& m = members_[s.member];
+    return m.active && m.drawsFrom <= generation_;
+  };
+  std::size_t i = 0;
+  while (i < spans.size()) {
+    if (!draws(spans[i])) {
+      ++i;
+      continue;
+    }
+    const std::uint32_t first = spans[i].first;
+    std::uint32_t end = first;
+    // Spans of one submesh follow each other: a run ends at the first member that left.
+    for (; i < spans.size() && draws(spans[i]); ++i) end = spans[i].first + spans[i].count;
+    out.push_back(
+        {staticBatch_.get(), subMesh, material, receiveShadows, end - first, list_.instances.size(), 1, first});
+    list_.instances.push_back(Matrix4x4::Identity());
+  }
 }
 
 void DrawListBuilder::ScreenRect::Add(const ScreenRect& o) {

@@ -399,58 +399,53 @@ TEST_F(DrawListTest, DescribeListsEveryDrawByPassMeshAndMaterial) {
   EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), l.DrawCalls());
 }
 
-// Casters that stood still since the last frame cast in one draw of a mesh baked in world space,
-// whatever their meshes; one that moves casts on its own again, and the batch follows what changed
-// (a caster moved, its mesh rewritten, a caster gone) with the corners where the casters are.
-TEST_F(DrawListTest, StillCastersCastInOneBakedDraw) {
-  Box({-2, 0, 4});
-  MeshRenderer* mover = Box({2, 0, 4});
-  auto* ball = w.Make("Ball");
-  ball->transform().SetPosition({0, 0, 6});
-  auto sphere = Mesh::CreateSphere();
-  ball->AddComponent<host::MeshFilter>()->mesh = sphere;
-  ball->AddComponent<MeshRenderer>()->SetSharedMaterial(floorMaterial);
-  const auto bakedIndices = [](const DrawList& l) -> std::size_t {
-    for (const host::MeshDraw& d : l.shadowDraws) {
-      if (d.mesh->vertexCount() > 0 && d.mesh->name == "Static shadow batch") return d.indexCount;
-    }
-    return 0;
-  };
+// Renderers that stood still are baked into the static batch once, at a level's worth of them; a
+// member that moves leaves it without a bake (its spans are skipped), and the batch draws the same
+// triangles in fewer draws.
+TEST_F(DrawListTest, StaticBatchBakesOnceAndSkipsMembersThatMove) {
+  std::vector<MeshRenderer*> boxes;
+  for (int i = 0; i < 10; ++i) boxes.push_back(Box({-4.5f + static_cast<float>(i), 0, 6}));
   const std::size_t boxIndices = box->GetTriangles(0).size();
-  const std::size_t sphereIndices = sphere->GetTriangles(0).size();
-
   const DrawList& first = Frame();
-  EXPECT_EQ(first.ShadowDrawCalls(), 2) << "nothing has stood still yet: a draw per mesh";
   const std::int64_t triangles = first.Triangles();
+  EXPECT_EQ(first.staticBakes, 0);
+  for (int f = 0; f < 40; ++f) Frame();
   const DrawList& still = Frame();
+  EXPECT_EQ(still.staticBakes, 1);
   ASSERT_EQ(still.ShadowDrawCalls(), 1);
-  EXPECT_EQ(bakedIndices(still), 2 * boxIndices + sphereIndices);
+  EXPECT_EQ(still.shadowDraws[0].indexCount, 10 * boxIndices);
   EXPECT_EQ(still.Triangles(), triangles) << "the same triangles, in fewer draws";
-  EXPECT_EQ(still.opaqueDraws.size(), first.opaqueDraws.size()) << "the colour passes are as they were";
-  // Its corners are the casters' own, placed: the moved box's too, once it stands still again.
-  const Mesh* baked = still.shadowDraws[0].mesh;
-  const auto hasCorner = [&](const Vector3& p) {
-    return std::any_of(baked->vertices().begin(), baked->vertices().end(),
-                       [&](const Vector3& v) { return (v - p).Magnitude() < 1e-5f; });
-  };
-  EXPECT_TRUE(hasCorner({2.5f, 0.5f, 4.5f}));
-
-  mover->transform().SetPosition({4, 0, 4});
-  const DrawList& moving = Frame();
-  EXPECT_EQ(moving.ShadowDrawCalls(), 2) << "the moving box casts on its own";
-  EXPECT_EQ(bakedIndices(moving), boxIndices + sphereIndices);
-  const DrawList& settled = Frame();
-  EXPECT_EQ(settled.ShadowDrawCalls(), 1);
-  EXPECT_TRUE(hasCorner({4.5f, 0.5f, 4.5f}));
-  EXPECT_FALSE(hasCorner({2.5f, 0.5f, 4.5f}));
-
-  // A rewritten mesh is baked again.
-  sphere->SetVertices(std::vector<Vector3>(sphere->vertices().size(), Vector3(0, 9, 6)));
+  // The middle box moves: the batch draws the runs on either side of it, and it draws on its own.
+  boxes[5]->transform().SetPosition({0.5f, 3, 6});
+  const DrawList& moved = Frame();
+  EXPECT_EQ(moved.staticBakes, 1) << "a mover is no reason to bake";
+  ASSERT_EQ(moved.ShadowDrawCalls(), 3);
+  EXPECT_EQ(moved.shadowDraws[1].indexCount, 5 * boxIndices);
+  EXPECT_EQ(moved.shadowDraws[2].firstIndex, 6 * boxIndices);
+  EXPECT_EQ(moved.Triangles(), triangles);
+  for (int f = 0; f < 40; ++f) Frame();
+  EXPECT_EQ(Frame().staticBakes, 1) << "one renderer waiting does not bake again";
+  w.world.Destroy(&boxes[0]->gameObject());
   Frame();
-  EXPECT_TRUE(hasCorner({0, 9, 12}));
-
-  w.world.Destroy(ball);
-  Frame();  // the ball goes at the end of this frame's step
   const DrawList& gone = Frame();
-  EXPECT_EQ(bakedIndices(gone), 2 * boxIndices);
+  EXPECT_EQ(gone.Triangles(), triangles - static_cast<std::int64_t>(boxIndices / 3) * 2);
+}
+
+// A renderer away during a bake keeps no claim on the new batch: when it comes back, every member
+// of the batch still draws (it once named the member that now holds its old place).
+TEST_F(DrawListTest, RendererBackAfterABakeLeavesTheNewMembersDrawn) {
+  std::vector<MeshRenderer*> boxes;
+  for (int i = 0; i < 10; ++i) boxes.push_back(Box({-4.5f + static_cast<float>(i), 0, 6}));
+  for (int f = 0; f < 40; ++f) Frame();
+  ASSERT_EQ(Frame().staticBakes, 1);
+  boxes[0]->gameObject().SetActive(false);
+  for (int i = 0; i < 10; ++i) Box({-4.5f + static_cast<float>(i), 0, 8});
+  for (int f = 0; f < 40; ++f) Frame();
+  const DrawList& baked = Frame();
+  ASSERT_EQ(baked.staticBakes, 2);
+  const std::int64_t triangles = baked.Triangles();
+  boxes[0]->gameObject().SetActive(true);
+  const DrawList& back = Frame();
+  const std::int64_t box = static_cast<std::int64_t>(this->box->GetTriangles(0).size() / 3);
+  EXPECT_EQ(back.Triangles(), triangles + 2 * box) << "the returning box casts and draws; no member is lost";
 }

@@ -11,10 +11,10 @@
 // Build.
 //
 // Passes, in the order a backend submits them:
-//   1. shadow: opaque shadow casters in the light's box (only when `light.shadows`); casters that
-//      stood still since the last frame are one draw of a mesh baked in world space (the static
-//      batch), made again only when that set of casters changes
-//   2. opaque: groups of (mesh, submesh, material, receiveShadows), one instanced draw each
+//   1. shadow: opaque shadow casters in the light's box (only when `light.shadows`), then the
+//      static batch's casters: still renderers baked in world space into one mesh (see below)
+//   2. opaque: the static batch's groups of (material, receiveShadows), then groups of (mesh,
+//      submesh, material, receiveShadows), one instanced draw each
 //   3. transparent: back to front; neighbours in that order that draw alike (same mesh and
 //      submesh, materials that draw the same) are one instanced draw, and so are farther ones
 //      where nothing drawn in between overlaps them on screen. Invisible ones are left out.
@@ -73,9 +73,10 @@ struct MeshDraw {
   int subMesh = 0;               // or kWholeMesh
   Material* material = nullptr;  // null in the shadow pass
   bool receiveShadows = true;
-  std::uint32_t indexCount = 0;   // of the submesh (or the whole mesh), > 0
+  std::uint32_t indexCount = 0;   // of the submesh (or the whole mesh) from firstIndex on, > 0
   std::size_t firstInstance = 0;  // in DrawList::instances
   std::size_t instanceCount = 0;  // > 0
+  std::uint32_t firstIndex = 0;   // into the submesh's indices: a run of the static batch
 };
 
 // One draw of the stream pass: a range of DrawList::streamIndices.
@@ -102,6 +103,7 @@ struct DrawList {
   // (only transparent submeshes whose material's alpha is 0).
   int objectsCulled = 0;
   int particlesDrawn = 0;
+  int staticBakes = 0;  // how many times the builder baked its static batch, this frame's bake included
 
   // Draw calls as an instancing backend issues them: one per MeshDraw and StreamDraw, the
   // shadow pass included.
@@ -194,24 +196,63 @@ class DrawListBuilder {
     bool rectKnown;   // computed only when another draw has to be tested against it
   };
 
-  // A shadow caster that stood still: its renderer's model matrix is the one it had last frame.
-  struct Settled {
+  // The static batch: renderers of opaque submeshes only that stood still for kSettleFrames are
+  // baked, placed by their model matrices, into one mesh of the builder's own: submesh 0 holds the
+  // casters' triangles (the shadow pass), submesh 1 + g those of group g (one material and
+  // receiveShadows setting). A member that moves, changes or goes leaves the batch without a bake:
+  // its index spans are skipped, so a submesh draws as the runs of spans of members still in place.
+  // The batch is baked again only when the renderers waiting to join are at least as many as its
+  // members (a level that came: the game's props and scenery all at once), never for a few movers.
+  static constexpr std::uint32_t kSettleFrames = 30;  // still frames before a renderer may join
+  static constexpr std::size_t kMinBake = 8;          // renderers waiting before a bake is worth it
+  static constexpr std::size_t kMaxBatchVertices = std::size_t{1} << 22;
+  static constexpr std::int32_t kNoMember = -1;
+  static constexpr std::int32_t kLeftOut = -2;  // did not fit the batch: waits for its next move
+  struct Tracked {                              // every renderer's last state
     Matrix4x4 model;
-    std::uint64_t generation = 0;  // the frame (settledGeneration_) it was last seen in
+    const Mesh* mesh = nullptr;
+    std::uint64_t version = 0;
+    std::uint64_t seen = 0;    // the generation_ it was last seen in
+    std::uint64_t serial = 0;  // the renderer's sceneSerial: a new one at this address starts afresh
+    std::uint32_t stillFrames = 0;
+    std::int32_t member = kNoMember;  // in members_, or kNoMember, kLeftOut
   };
-  // One caster of the static batch: every submesh of `mesh` (all opaque) placed by `model`.
-  struct StaticCaster {
+  struct Member {
     std::shared_ptr<Mesh> mesh;  // held, so that no other mesh comes back at its address
-    std::uint64_t version;
+    std::uint64_t version = 0;
     Matrix4x4 model;
-    bool operator==(const StaticCaster& o) const;  // the same mesh, version and matrix bits
+    std::vector<const Material*> materials;  // the renderer's, as baked
+    bool receiveShadows = true;
+    bool castShadows = true;
+    bool active = true;  // false once it moved, changed or went: its spans are skipped until the next bake
+    std::uint64_t seen = 0;
+    std::uint64_t drawsFrom = 0;  // the first generation_ the batch draws it in
+  };
+  struct Span {  // one member's indices in one submesh of the batch
+    std::uint32_t member, first, count;
+  };
+  struct Group {
+    std::shared_ptr<Material> material;
+    bool receiveShadows;
+    std::vector<Span> spans;
+  };
+  struct Candidate {  // a renderer that the next bake would take
+    const MeshRenderer* renderer;
+    std::shared_ptr<Mesh> mesh;
+    Matrix4x4 model;
+    bool member;  // drawn by the batch this frame already (else drawn on its own this frame)
   };
 
   void Gather(World& world, const RenderScene& scene);
-  // True when `mr` (a caster with model matrix `model`) stood still since the last frame.
-  bool StoodStill(const MeshRenderer* mr, const Matrix4x4& model);
-  // Makes the static batch's mesh again when its casters changed; adds its shadow draw.
+  // Updates `mr`'s tracking; true when its static batch member draws it this frame.
+  bool StaticBatchDraws(const MeshRenderer* mr, const std::shared_ptr<Mesh>& mesh, const Matrix4x4& model,
+                        bool allOpaque);
+  // Retires members not seen this frame, bakes when enough renderers wait, adds the batch's draws.
   void FlushStaticBatch();
+  void BakeStaticBatch();
+  // Appends one draw per run of active members' spans of the batch's submesh `subMesh`.
+  void AddStaticRuns(const std::vector<Span>& spans, int subMesh, Material* material, bool receiveShadows,
+                     std::vector<MeshDraw>& out);
   void Flatten(const BatchSet& set, std::vector<MeshDraw>& out);
   void BatchTransparent();
   ScreenRect RectOf(const Transparent& t) const;
@@ -223,12 +264,17 @@ class DrawListBuilder {
   std::vector<TransparentOrder> transparentOrder_;
   std::vector<TransparentBatch> transparentBatches_;
   std::vector<ParticleSystem*> particleSystems_;
-  std::unordered_map<const MeshRenderer*, Settled> settled_;
-  std::uint64_t settledGeneration_ = 0;
-  std::size_t settledSeen_ = 0;              // renderers looked up this frame
-  std::vector<StaticCaster> staticCasters_;  // this frame's, in gathering order
-  std::vector<StaticCaster> staticBatchOf_;  // what staticBatch_ was baked from
-  std::shared_ptr<Mesh> staticBatch_;
+  std::unordered_map<const MeshRenderer*, Tracked> tracked_;
+  std::uint64_t generation_ = 0;
+  std::size_t trackedSeen_ = 0;  // renderers looked up this frame
+  std::vector<Member> members_;
+  std::size_t activeMembers_ = 0;
+  std::vector<Group> groups_;
+  std::vector<Span> shadowSpans_;
+  std::vector<Candidate> candidates_;  // this frame's active members and waiting renderers
+  std::size_t waiting_ = 0;            // renderers in candidates_ that are not members
+  int bakes_ = 0;
+  std::shared_ptr<Mesh> staticBatch_;  // kept for the builder's life: a backend keeps its buffers
 };
 
 }  // namespace host

@@ -436,8 +436,17 @@ void DrawListBuilder::FlushStaticBatch() {
   if (activeMembers_ == 0) return;
   if (list_.light.shadows) AddStaticRuns(shadowSpans_, 0, nullptr, false, list_.shadowDraws);
   for (std::size_t g = 0; g < groups_.size(); ++g) {
-    AddStaticRuns(groups_[g].spans, static_cast<int>(g) + 1, groups_[g].material.get(), groups_[g].receiveShadows,
-                  list_.opaqueDraws);
+    const std::size_t runs = AddStaticRuns(groups_[g].spans, static_cast<int>(g) + 1, groups_[g].material.get(),
+                                           groups_[g].receiveShadows, list_.opaqueDraws);
+    if (runs <= kMaxGroupRuns) continue;
+    // Too split: its members leave (from the next frame) and do not wait to join again until they move.
+    for (const Span& sp : groups_[g].spans) {
+      Member& m = members_[sp.member];
+      if (!m.active) continue;
+      m.active = false;
+      --activeMembers_;
+      if (auto it = tracked_.find(m.renderer); it != tracked_.end()) it->second.member = kLeftOut;
+    }
   }
 }
 
@@ -476,6 +485,7 @@ void DrawListBuilder::BakeStaticBatch() {
     const auto member = static_cast<std::uint32_t>(members_.size());
     const MeshRenderer& mr = *c.renderer;
     Member& m = members_.emplace_back();
+    m.renderer = c.renderer;
     m.mesh = c.mesh;
     m.version = mesh.version();
     m.model = c.model;
@@ -531,8 +541,9 @@ void DrawListBuilder::BakeStaticBatch() {
   batch.RecalculateBounds();
 }
 
-void DrawListBuilder::AddStaticRuns(const std::vector<Span>& spans, int subMesh, Material* material,
-                                    bool receiveShadows, std::vector<MeshDraw>& out) {
+std::size_t DrawListBuilder::AddStaticRuns(const std::vector<Span>& spans, int subMesh, Material* material,
+                                           bool receiveShadows, std::vector<MeshDraw>& out) {
+  std::size_t runs = 0;
   const auto draws = [this](const Span& s) {
     const Member& m = members_[s.member];
     return m.active && m.drawsFrom <= generation_;
@@ -550,7 +561,9 @@ void DrawListBuilder::AddStaticRuns(const std::vector<Span>& spans, int subMesh,
     out.push_back(
         {staticBatch_.get(), subMesh, material, receiveShadows, end - first, list_.instances.size(), 1, first});
     list_.instances.push_back(Matrix4x4::Identity());
+    ++runs;
   }
+  return runs;
 }
 
 void DrawListBuilder::ScreenRect::Add(const ScreenRect& o) {

@@ -449,3 +449,22 @@ TEST_F(DrawListTest, RendererBackAfterABakeLeavesTheNewMembersDrawn) {
   const std::int64_t box = static_cast<std::int64_t>(this->box->GetTriangles(0).size() / 3);
   EXPECT_EQ(back.Triangles(), triangles + 2 * box) << "the returning box casts and draws; no member is lost";
 }
+
+// A group split into more runs than it is worth (every other member moved) gives its members up:
+// from the next frame they draw as instances of their mesh, and stay out while they stand still.
+TEST_F(DrawListTest, StaticGroupSplitTooFarDrawsItsMembersAsInstances) {
+  std::vector<MeshRenderer*> boxes;
+  for (int i = 0; i < 10; ++i) boxes.push_back(Box({-4.5f + static_cast<float>(i), 0, 6}));
+  for (int f = 0; f < 40; ++f) Frame();
+  ASSERT_EQ(Frame().opaqueDraws.size(), 1U);
+  const std::int64_t triangles = Frame().Triangles();
+  for (int i = 1; i < 10; i += 2) boxes[static_cast<std::size_t>(i)]->transform().SetPosition({-4.5f + i, 2, 6});
+  EXPECT_EQ(Frame().opaqueDraws.size(), 6U) << "five runs of the batch, the five movers in one instanced draw";
+  for (int f = 0; f < 40; ++f) {
+    const DrawList& l = Frame();
+    ASSERT_EQ(l.opaqueDraws.size(), 1U) << "frame " << f;
+    EXPECT_EQ(l.opaqueDraws[0].instanceCount, 10U);
+    EXPECT_EQ(l.Triangles(), triangles);
+    EXPECT_EQ(l.staticBakes, 1);
+  }
+}

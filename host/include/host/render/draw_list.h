@@ -205,9 +205,13 @@ class DrawListBuilder {
   // members (a level that came: the game's props and scenery all at once), never for a few movers.
   static constexpr std::uint32_t kSettleFrames = 30;  // still frames before a renderer may join
   static constexpr std::size_t kMinBake = 8;          // renderers waiting before a bake is worth it
+  // Runs a group may split into before its members leave the batch for good (they then draw as
+  // instances of their meshes: a level's cells, each leaving when it is stamped, would otherwise
+  // draw as many runs as there are gaps).
+  static constexpr std::size_t kMaxGroupRuns = 4;
   static constexpr std::size_t kMaxBatchVertices = std::size_t{1} << 22;
   static constexpr std::int32_t kNoMember = -1;
-  static constexpr std::int32_t kLeftOut = -2;  // did not fit the batch: waits for its next move
+  static constexpr std::int32_t kLeftOut = -2;  // did not fit the batch, or left a split group: waits for its next move
   struct Tracked {                              // every renderer's last state
     Matrix4x4 model;
     const Mesh* mesh = nullptr;
@@ -218,6 +222,7 @@ class DrawListBuilder {
     std::int32_t member = kNoMember;  // in members_, or kNoMember, kLeftOut
   };
   struct Member {
+    const MeshRenderer* renderer = nullptr;
     std::shared_ptr<Mesh> mesh;  // held, so that no other mesh comes back at its address
     std::uint64_t version = 0;
     Matrix4x4 model;
@@ -250,9 +255,10 @@ class DrawListBuilder {
   // Retires members not seen this frame, bakes when enough renderers wait, adds the batch's draws.
   void FlushStaticBatch();
   void BakeStaticBatch();
-  // Appends one draw per run of active members' spans of the batch's submesh `subMesh`.
-  void AddStaticRuns(const std::vector<Span>& spans, int subMesh, Material* material, bool receiveShadows,
-                     std::vector<MeshDraw>& out);
+  // Appends one draw per run of active members' spans of the batch's submesh `subMesh`; returns
+  // how many.
+  std::size_t AddStaticRuns(const std::vector<Span>& spans, int subMesh, Material* material, bool receiveShadows,
+                            std::vector<MeshDraw>& out);
   void Flatten(const BatchSet& set, std::vector<MeshDraw>& out);
   void BatchTransparent();
   ScreenRect RectOf(const Transparent& t) const;

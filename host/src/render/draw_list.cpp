@@ -405,17 +405,18 @@ bool DrawListBuilder::StaticBatchDraws(const MeshRenderer* mr, const std::shared
     for (std::size_t i = 0; keeps && i < mats.size(); ++i) keeps = m.materials[i] == mats[i].get();
     if (keeps) {
       m.seen = generation_;
-      candidates_.push_back({mr, meshRef, model, true});
+      candidates_.push_back({mr, &meshRef, model, true});
       return true;
     }
     // It leaves the batch: its spans are skipped from now on.
     if (m.active) --activeMembers_;
     m.active = false;
     t.member = kNoMember;
+    t.left = true;
   }
   if (t.member == kNoMember && allOpaque && t.stillFrames >= kSettleFrames) {
-    candidates_.push_back({mr, meshRef, model, false});
-    ++waiting_;
+    candidates_.push_back({mr, &meshRef, model, false});
+    if (!t.left) ++waiting_;
   }
   return false;
 }
@@ -445,7 +446,10 @@ void DrawListBuilder::FlushStaticBatch() {
       if (!m.active) continue;
       m.active = false;
       --activeMembers_;
-      if (auto it = tracked_.find(m.renderer); it != tracked_.end()) it->second.member = kLeftOut;
+      if (auto it = tracked_.find(m.renderer); it != tracked_.end()) {
+        it->second.member = kLeftOut;
+        it->second.left = true;
+      }
     }
   }
 }
@@ -477,7 +481,7 @@ void DrawListBuilder::BakeStaticBatch() {
   };
   for (const Candidate& c : candidates_) {
     Tracked& t = tracked_[c.renderer];
-    const Mesh& mesh = *c.mesh;
+    const Mesh& mesh = **c.mesh;
     if (vertices.size() + mesh.vertexCount() > kMaxBatchVertices) {
       t.member = kLeftOut;
       continue;
@@ -486,7 +490,7 @@ void DrawListBuilder::BakeStaticBatch() {
     const MeshRenderer& mr = *c.renderer;
     Member& m = members_.emplace_back();
     m.renderer = c.renderer;
-    m.mesh = c.mesh;
+    m.mesh = *c.mesh;
     m.version = mesh.version();
     m.model = c.model;
     for (const auto& mat : mr.sharedMaterials()) m.materials.push_back(mat.get());

@@ -220,6 +220,9 @@ class DrawListBuilder {
     std::uint64_t serial = 0;  // the renderer's sceneSerial: a new one at this address starts afresh
     std::uint32_t stillFrames = 0;
     std::int32_t member = kNoMember;  // in members_, or kNoMember, kLeftOut
+    // It was a member and left: it joins at the next bake but is no reason for one (a mover that
+    // stops now and then would otherwise bake the batch again and again).
+    bool left = false;
   };
   struct Member {
     const MeshRenderer* renderer = nullptr;
@@ -243,7 +246,7 @@ class DrawListBuilder {
   };
   struct Candidate {  // a renderer that the next bake would take
     const MeshRenderer* renderer;
-    std::shared_ptr<Mesh> mesh;
+    const std::shared_ptr<Mesh>* mesh;  // its filter's, alive for this frame
     Matrix4x4 model;
     bool member;  // drawn by the batch this frame already (else drawn on its own this frame)
   };
@@ -278,7 +281,7 @@ class DrawListBuilder {
   std::vector<Group> groups_;
   std::vector<Span> shadowSpans_;
   std::vector<Candidate> candidates_;  // this frame's active members and waiting renderers
-  std::size_t waiting_ = 0;            // renderers in candidates_ that are not members
+  std::size_t waiting_ = 0;            // renderers in candidates_ that are not members and never left
   int bakes_ = 0;
   std::shared_ptr<Mesh> staticBatch_;  // kept for the builder's life: a backend keeps its buffers
 };

@@ -1,6 +1,7 @@
 #include "host_backends/render_module.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/app/screen.h"
 #include "host/app/summary.h"
@@ -105,6 +106,13 @@ void RenderModule::AfterFrame(World& world) {
     if (list != nullptr && list->frame == frame && frame != recordedFrame_) {
       figures_.Record(*list);
       recordedFrame_ = frame;
+      // HOST_DUMP_DRAWS=<frame>: that frame's draws on stderr, to see what the draw calls are.
+      if (const char* dump = std::getenv("HOST_DUMP_DRAWS");
+          dump != nullptr && std::strtoull(dump, nullptr, 10) == frame) {
+        std::fprintf(stderr, "draws of frame %llu (%d calls, %d shadow, static batch baked %d times):\n%s",
+                     static_cast<unsigned long long>(frame), list->DrawCalls(), list->ShadowDrawCalls(),
+                     list->staticBakes, list->Describe().c_str());
+      }
     }
   }
   if (attached_) {

@@ -172,6 +172,8 @@ Result<std::unique_ptr<ContentSource>> OpenContentArchiveBytes(std::string bytes
     return Error{"content.archive", fmt::format("{}: {} bytes, more than the {} a content archive may hold", name,
                                                 bytes.size(), kMaxContentArchiveBytes)};
   }
+  // libzip takes an empty buffer for a new, empty archive; an empty file is no content archive.
+  if (bytes.empty()) return Error{"content.archive", fmt::format("{}: not a readable content archive (empty)", name)};
   // The string's buffer stays put when the owning pointer moves into the source.
   auto owned = std::make_unique<std::string>(std::move(bytes));
   zip_error_t error;

@@ -18,6 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 # folders only (a native libzip.pc would hand the linker amd64 libraries).
 set(PKG_CONFIG_EXECUTABLE /usr/bin/aarch64-linux-gnu-pkg-config CACHE FILEPATH "pkg-config for arm64")
 
-# qemu-user runs the arm64 programs; -L names the prefix of the arm64 loader and C library.
+# qemu-user runs the arm64 programs with the multiarch loader and C library of the real root
+# (libc6:arm64, which the arm64 -dev packages bring). No `-L /usr/aarch64-linux-gnu`: that prefix
+# holds the cross toolchain's own libc6-arm64-cross, whose loader then meets libc6:arm64's libc.so
+# (another build of glibc) and threads hang.
 find_program(STAMP_QEMU_AARCH64 qemu-aarch64 qemu-aarch64-static REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${STAMP_QEMU_AARCH64};-L;/usr/aarch64-linux-gnu)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${STAMP_QEMU_AARCH64})

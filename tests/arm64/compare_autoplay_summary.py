@@ -2,7 +2,12 @@
 """The game's logic on 64-bit ARM against the build machine's: the same autoplay run (three levels,
 fixed frame time and seed, fresh data folders) by the native executable and by the arm64 one under
 qemu-user, and their summaries compared with the machine's own figures (wall time, frame costs,
-peak memory) taken out. Any other difference fails the test, with both values named.
+peak memory) taken out. The outcome (levels finished, money, upgrades, cells, each level's cells,
+earnings and spending) must be the same; a difference fails the test with both values named.
+How long play took (game seconds, frames, each level's seconds and the bot's, the per-frame render
+figures) is printed when it differs but does not fail: the arm64 build's floating point (another
+compiler, Bullet's fused multiply-adds) moves the vehicle by a last bit or so, which adds up over
+minutes of play.
 
 usage: compare_autoplay_summary.py NATIVE_EXE WORK_DIR -- EMULATOR... ARM64_EXE
 """
@@ -45,6 +50,11 @@ def differences(a, b, path=""):
         yield f"{path}: native {json.dumps(a)}, arm64 {json.dumps(b)}"
 
 
+def is_duration(path):
+    leaf = path.split(".")[-1].split("[")[0]
+    return path.startswith("render.") or leaf in ("frames", "game_seconds", "seconds") or ".bot_seconds." in path
+
+
 def main():
     if len(sys.argv) < 5 or "--" not in sys.argv:
         sys.exit(__doc__)
@@ -55,11 +65,16 @@ def main():
     a = run([native], work / "data-native")
     b = run(emulated, work / "data-arm64")
     diff = list(differences(a, b))
-    if diff:
-        print("the arm64 run differs from the native one:")
-        print("\n".join(diff))
+    durations = [d for d in diff if is_duration(d.split(":")[0])]
+    outcome = [d for d in diff if d not in durations]
+    if durations:
+        print("durations differ (not failing):")
+        print("\n".join(durations))
+    if outcome:
+        print("the arm64 run's outcome differs from the native one:")
+        print("\n".join(outcome))
         return 1
-    print(f"same summary on arm64: {a.get('levels_finished')} levels, money {a.get('money')}, "
+    print(f"same outcome on arm64: {a.get('levels_finished')} levels, money {a.get('money')}, "
           f"{a.get('frames')} frames")
     return 0
 

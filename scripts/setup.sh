@@ -15,6 +15,20 @@ packages=(
 # Navigation meshes (host/backends/detour): Recast and Detour.
 packages+=(librecast-dev)
 
+# ---- arm64 cross build (the `arm64` preset: Debian's aarch64 toolchain, tests under qemu-user) ----
+# Only with STAMP_ARM64=1 (or --arm64): the arm64 libraries install beside the native ones
+# (multiarch); the architecture is added once.
+add_arm64=0
+if [ "${STAMP_ARM64:-0}" = 1 ] || [ "${1:-}" = --arm64 ]; then
+  packages+=(
+    g++-aarch64-linux-gnu qemu-user
+    libbullet-dev:arm64 libfmt-dev:arm64 libzip-dev:arm64 libsdl2-dev:arm64 libgles-dev:arm64 libegl-dev:arm64
+    libgtest-dev:arm64 libgmock-dev:arm64 libstb-dev:arm64 librecast-dev:arm64
+  )
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then add_arm64=1; fi
+fi
+# ---- end of the arm64 block ----
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -29,5 +43,6 @@ fi
 echo "setup: installing ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+if [ "$add_arm64" -eq 1 ]; then $sudo dpkg --add-architecture arm64; fi
 $sudo apt-get -o DPkg::Lock::Timeout=300 update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "${missing[@]}"

@@ -9,8 +9,12 @@
 #include "fsm_actor_behaviours.h"
 #include "geometry_road_builder.h"
 #include "helpers_pool_fountain.h"
+#include "host/anim/anim_types.h"
+#include "host/audio/audio_module.h"
 #include "host/content/type_registry.h"
 #include "host/physics/physics_module.h"
+#include "host/render/render_types.h"
+#include "host/ui/ui_module.h"
 #include "joystick_marker.h"
 #include "lists_row_source.h"
 #include "nav_walker.h"
@@ -43,6 +47,15 @@ void RegisterGalleryComponents() {
   types.Register<NavWalker>("NavWalker");                                           // chase
   types.Register<NavWaypoints>("NavWaypoints");                                     // chase
   types.Register<RagdollKey>("RagdollKey");                                         // the player (_character.py)
+}
+
+void RegisterGallerySceneTypes() {
+  host::RegisterRenderTypes();
+  host::RegisterAnimTypes();
+  host::RegisterPhysicsTypes();
+  host::RegisterAudioTypes();
+  host::RegisterUiTypes();
+  RegisterGalleryComponents();
 }
 
 }  // namespace gallery

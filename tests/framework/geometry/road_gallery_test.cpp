@@ -10,31 +10,21 @@
 #include "framework/geometry/bezier.h"
 #include "framework/geometry/bezier_loft.h"
 #include "gallery_components.h"
-#include "host/anim/anim_types.h"
-#include "host/audio/audio_module.h"
 #include "host/content/content_loader.h"
 #include "host/content/content_source.h"
-#include "host/physics/physics_module.h"
 #include "host/render/line_renderer.h"
 #include "host/render/mesh.h"
 #include "host/render/mesh_filter.h"
-#include "host/render/render_types.h"
 #include "host/scene/game_object.h"
-#include "host/ui/ui_module.h"
 
 namespace {
 
 TEST(RoadGallery, TheRoadIsLoftedOnceWithTheExpectedCounts) {
-  host::RegisterRenderTypes();
-  host::RegisterAnimTypes();
-  host::RegisterPhysicsTypes();
-  host::RegisterAudioTypes();
-  host::RegisterUiTypes();
-  gallery::RegisterGalleryComponents();
+  gallery::RegisterGallerySceneTypes();
   host::test::TestWorld w;
   host::FolderContentSource content{STAMP_SOURCE_CONTENT_DIR};
   host::ContentLoader loader{w.world, content};
-  auto scene = loader.LoadScene("scenes/gallery.scene.json");
+  auto scene = loader.LoadScene(gallery::kScenePath);
   ASSERT_TRUE(scene) << scene.error().message;
   host::GameObject* road = w.world.Find("Road");
   ASSERT_NE(road, nullptr);

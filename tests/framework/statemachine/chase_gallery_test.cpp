@@ -12,33 +12,23 @@
 #include "framework/statemachine/state.h"
 #include "framework/statemachine/state_machine_controller.h"
 #include "gallery_components.h"
-#include "host/anim/anim_types.h"
-#include "host/audio/audio_module.h"
 #include "host/content/content_loader.h"
 #include "host/content/content_source.h"
 #include "host/nav/nav_mesh.h"
 #include "host/physics/collider.h"
-#include "host/physics/physics_module.h"
 #include "host/physics/physics_world.h"
 #include "host/physics/rigidbody.h"
-#include "host/render/render_types.h"
-#include "host/ui/ui_module.h"
 
 namespace {
 
 TEST(ChaseGalleryCorner, ThePatrolWalksAndTheChaserReachesThePlayerAroundTheObstacles) {
-  host::RegisterRenderTypes();
-  host::RegisterAnimTypes();
-  host::RegisterPhysicsTypes();
-  host::RegisterAudioTypes();
-  host::RegisterUiTypes();
-  gallery::RegisterGalleryComponents();
+  gallery::RegisterGallerySceneTypes();
   host::PhysicsWorld physics;
   host::test::TestWorld w;
   physics.Attach(w.world);
   host::FolderContentSource folder{STAMP_SOURCE_CONTENT_DIR};
   host::ContentLoader loader{w.world, folder};
-  auto roots = loader.LoadScene("scenes/gallery.scene.json");
+  auto roots = loader.LoadScene(gallery::kScenePath);
   ASSERT_TRUE(roots) << roots.error().message;
 
   host::GameObject* pad = w.world.Find("Pad Chase");

@@ -37,6 +37,22 @@ host::NavBuildSettings Settings() {
   return s;
 }
 
+// The same 1,000 start/goal pairs on the floor for every path benchmark, each snapped onto the mesh
+// first (points inside an obstacle are drawn again).
+std::vector<std::pair<host::Vector3, host::Vector3>> QueryPairs(const host::NavMesh& mesh) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> pos(-48.0f, 48.0f);
+  std::vector<std::pair<host::Vector3, host::Vector3>> pairs;
+  while (pairs.size() < 1000) {
+    host::Vector3 a;
+    host::Vector3 b;
+    if (mesh.SamplePosition({pos(rng), 0, pos(rng)}, a) && mesh.SamplePosition({pos(rng), 0, pos(rng)}, b)) {
+      pairs.emplace_back(a, b);
+    }
+  }
+  return pairs;
+}
+
 void BM_NavBuild(benchmark::State& state) {
   const host::NavGeometry g = Level();
   const host::NavBuildSettings s = Settings();
@@ -56,18 +72,7 @@ void BM_NavPath(benchmark::State& state) {
     state.SkipWithError("build failed");
     return;
   }
-  // 1,000 start/goal pairs on the floor, each snapped onto the mesh first (points inside an
-  // obstacle are drawn again).
-  std::mt19937 rng(11);
-  std::uniform_real_distribution<float> pos(-48.0f, 48.0f);
-  std::vector<std::pair<host::Vector3, host::Vector3>> pairs;
-  while (pairs.size() < 1000) {
-    host::Vector3 a;
-    host::Vector3 b;
-    if (mesh.SamplePosition({pos(rng), 0, pos(rng)}, a) && mesh.SamplePosition({pos(rng), 0, pos(rng)}, b)) {
-      pairs.emplace_back(a, b);
-    }
-  }
+  const auto pairs = QueryPairs(mesh);
   host::NavMeshPath path;
   std::size_t i = 0;
   std::size_t found = 0;
@@ -90,16 +95,7 @@ void BM_NavPath1000(benchmark::State& state) {
     state.SkipWithError("build failed");
     return;
   }
-  std::mt19937 rng(11);
-  std::uniform_real_distribution<float> pos(-48.0f, 48.0f);
-  std::vector<std::pair<host::Vector3, host::Vector3>> pairs;
-  while (pairs.size() < 1000) {
-    host::Vector3 a;
-    host::Vector3 b;
-    if (mesh.SamplePosition({pos(rng), 0, pos(rng)}, a) && mesh.SamplePosition({pos(rng), 0, pos(rng)}, b)) {
-      pairs.emplace_back(a, b);
-    }
-  }
+  const auto pairs = QueryPairs(mesh);
   host::NavMeshPath path;
   for (auto _ : state) {
     for (const auto& [a, b] : pairs) benchmark::DoNotOptimize(mesh.CalculatePath(a, b, path));
@@ -115,16 +111,7 @@ void BM_NavPathMedian(benchmark::State& state) {
     state.SkipWithError("build failed");
     return;
   }
-  std::mt19937 rng(11);
-  std::uniform_real_distribution<float> pos(-48.0f, 48.0f);
-  std::vector<std::pair<host::Vector3, host::Vector3>> pairs;
-  while (pairs.size() < 1000) {
-    host::Vector3 a;
-    host::Vector3 b;
-    if (mesh.SamplePosition({pos(rng), 0, pos(rng)}, a) && mesh.SamplePosition({pos(rng), 0, pos(rng)}, b)) {
-      pairs.emplace_back(a, b);
-    }
-  }
+  const auto pairs = QueryPairs(mesh);
   host::NavMeshPath path;
   std::vector<double> us;
   us.reserve(pairs.size());

@@ -3,22 +3,13 @@
 # the frame to <data>/screenshots/_gallery.png (the log names it); after F11 freezes game time, two
 # captures a second apart show the same lawn; F11 again lets time run on.
 set -euo pipefail
+. "$(dirname "$0")/../gallery_window.sh"
 game=$1
 out=$2
 rm -rf "$out"
 mkdir -p "$out"
 
-"$game" --scene scenes/gallery.scene.json --seconds 30 --data-dir "$out/data" 2>"$out/game.log" &
-pid=$!
-cleanup() { kill "$pid" 2>/dev/null || true; }
-trap cleanup EXIT
-
-wid=$(xdotool search --sync --onlyvisible --name "Stamp Rally" | head -n 1)
-for _ in $(seq 1 100); do
-  grep -q "app.start" "$out/game.log" && break
-  sleep 0.1
-done
-sleep 1.5
+start_gallery --seconds 30 --data-dir "$out/data"
 png=$out/data/screenshots/_gallery.png
 key() { xdotool key --window "$wid" "$1"; sleep 0.6; }
 fail() { echo "FAIL: $*"; cat "$out/game.log"; exit 1; }

@@ -112,10 +112,10 @@ void GameRunModule::AfterFrame(host::World& world) {
     levelFigures_.push_back(std::move(f));
     endedAt_ = world.time().unscaledTime();
     host::Log::Info("run.level_finished: {} so far (level index {})", levelsFinished_, gc->GetCurrentLevelIndex());
-    // STAMPGAME_LOG_MEMORY=1: the resident memory at each level's end, for soak runs.
+    // STAMPGAME_LOG_MEMORY=1: the resident memory, live heap and world objects at each level's end, for soak runs.
     if (logMemory_) {
-      host::Log::Info("run.memory: {} kB resident after {} levels ({} kB heap in use)", host::ResidentMemoryKilobytes(),
-                      levelsFinished_, host::HeapInUseKilobytes());
+      host::Log::Info("run.memory: {} kB resident after {} levels ({} kB heap in use, {} objects)",
+                      host::ResidentMemoryKilobytes(), levelsFinished_, host::HeapInUseKilobytes(), world.objectCount());
     }
   }
   wasEnded_ = ended;

@@ -4,8 +4,14 @@
 The game logs `run.memory` after every finished level when STAMPGAME_LOG_MEMORY=1 is set: the
 resident kilobytes and the C allocator's live heap. The soak compares resident memory after level
 --from (default 10) with the last level's and fails when it grew more than --max-growth percent.
-The live heap is reported beside it: resident memory up while the heap stays flat is allocator
-fragmentation, both up together is memory the game holds on to.
+The live heap and the world's object count are reported beside it: resident memory up while the
+heap stays flat is allocator fragmentation, both up together is memory the game holds on to.
+
+Some growth is the game's own: without a save the bot keeps buying across passes of the ladder,
+and every stamp head it buys (up to the vehicle's 100) is a few more objects, a HUD icon and their
+heap. Between levels 16 and 30 of a run at --frame-dt 0.05 the heads go from 28 to 41, about
+100 objects and 0.4 MB of heap; resident memory moved by +1.4 % to +3.6 % over repeated runs of
+that stretch, by how the allocator's free space happened to lie.
 
   soak_test.py GAME [--levels N] [--from L] [--max-growth PCT] [--frame-dt DT] [--seed N]
                [--timeout S] [--content DIR] [--log FILE]
@@ -22,14 +28,15 @@ import sys
 import tempfile
 import time
 
-MEMORY_LINE = re.compile(r"run\.memory: (\d+) kB resident after (\d+) levels(?: \((\d+) kB heap in use\))?")
+MEMORY_LINE = re.compile(r"run\.memory: (\d+) kB resident after (\d+) levels(?: \((\d+) kB heap in use(?:, (\d+) objects)?\))?")
 
 
 def parse_memory(log_text):
-    """{levels finished: (resident kB, heap kB or None)} from the run.memory lines of a log."""
+    """{levels finished: (resident kB, heap kB or None, world objects or None)} from the run.memory lines."""
     out = {}
     for m in MEMORY_LINE.finditer(log_text):
-        out[int(m.group(2))] = (int(m.group(1)), int(m.group(3)) if m.group(3) else None)
+        out[int(m.group(2))] = (int(m.group(1)), int(m.group(3)) if m.group(3) else None,
+                                int(m.group(4)) if m.group(4) else None)
     return out
 
 
@@ -82,9 +89,11 @@ def main():
     if finished != a.levels or missing:
         print(f"soak: FAIL {finished} levels finished, no run.memory line after level(s) {missing}")
         return 1
-    (rss0, heap0), (rss1, heap1) = memory[a.first], memory[a.levels]
+    (rss0, heap0, objects0), (rss1, heap1, objects1) = memory[a.first], memory[a.levels]
     growth = 100.0 * (rss1 - rss0) / rss0
     heap = f", heap {heap0} -> {heap1} kB" if heap0 is not None and heap1 is not None else ""
+    if objects0 is not None and objects1 is not None:
+        heap += f", {objects0} -> {objects1} objects"
     verdict = "ok" if growth < a.max_growth else "FAIL"
     print(f"soak: {verdict} {a.levels} levels in {wall:.1f} s: resident {rss0} kB after level {a.first} -> "
           f"{rss1} kB after level {a.levels} ({growth:+.2f} %, limit {a.max_growth} %){heap}; "

@@ -7,9 +7,12 @@ files they touched as the generated set. Fails, listing them, on a generated fil
 from the committed one, one that is not committed, and a committed file in a folder the scripts
 own whole that no script writes any more. Nothing under content/ is changed.
 
-    python3 scripts/check_generated_content.py [--root DIR] [--keep]
+    python3 scripts/check_generated_content.py [--root DIR] [--stampauthor FILE] [--keep]
 
---keep leaves the temporary folder in place and prints its path (to look at the differences).
+--stampauthor names the authoring executable that make_game_scene.py runs to lay out the levels'
+cells (default: the dev build's, build/dev/apps/stampauthor/stampauthor); it reaches the scripts as
+$STAMPAUTHOR. --keep leaves the temporary folder in place and prints its path (to look at the
+differences).
 Python 3 standard library only.
 """
 import argparse
@@ -61,6 +64,7 @@ def owned(rel):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    parser.add_argument("--stampauthor")
     parser.add_argument("--keep", action="store_true")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
@@ -75,11 +79,14 @@ def main():
         for rel in committed:
             os.utime(os.path.join(copy, rel), (0, 0))  # touched by a script = newer than this
 
+        env = dict(os.environ)
+        if args.stampauthor:
+            env["STAMPAUTHOR"] = os.path.abspath(args.stampauthor)
         failed = []
         for script, sub in GENERATORS:
             start = time.monotonic()
             run = subprocess.run([sys.executable, os.path.join(scripts, script), os.path.join(copy, sub)],
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env=env)
             print(f"{script}: {time.monotonic() - start:.1f} s")
             if run.returncode != 0:
                 failed.append(f"{script} exited with {run.returncode}:\n{run.stderr}")

@@ -16,7 +16,9 @@ import copy
 import json
 import math
 import os
+import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_hud_test_scene as hud  # noqa: E402  (layout helpers, HUD widgets, JSON writer)
@@ -230,17 +232,58 @@ def cell_prefab(base, material):
     return cell
 
 
+# The zones' cells, laid out by the authoring executable's `tiles` command (apps/stampauthor):
+# lay_out_cells fills this before the levels are written; cells(z) reads it.
+CELL_LAYOUTS = {}
+
+
+def stampauthor():
+    """The authoring executable: $STAMPAUTHOR, else the dev build's."""
+    tool = os.environ.get("STAMPAUTHOR") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build",
+                                                            "dev", "apps", "stampauthor", "stampauthor")
+    if not os.access(tool, os.X_OK):
+        sys.exit(f"make_game_scene.py: no authoring executable at {tool}: build it "
+                 "(cmake --build --preset dev --target stampauthor) or set STAMPAUTHOR to its path")
+    return tool
+
+
+def cell_layout(z):
+    """The `tiles` layout of a zone's cells: its grid centred on the zone's origin, row 0 the far row
+    (+z), the cells the zone's shape keeps, each an instance of the zone's cell template."""
+    layout = {"prefab": cell_prefab_path(z.material), "columns": z.cols, "rows": z.rows,
+              "scale": [CELL_SCALE, CELL_HEIGHT, CELL_SCALE], "origin": "centre", "at": [0, CELL_Y, 0],
+              "holder": "Cells", "tileName": "Cell", "firstRowFar": True}
+    if z.shape is not None:
+        layout["keep"] = ["".join("#" if z.kept(row, col) else "." for col in range(z.cols)) for row in range(z.rows)]
+    return layout
+
+
+def layout_key(z):
+    return json.dumps(cell_layout(z), sort_keys=True)
+
+
+def lay_out_cells(content, zones):
+    """Runs the authoring executable once for every distinct zone layout; the cell templates must be
+    in `content` already (the executable loads them)."""
+    todo = {}
+    for z in zones:
+        todo.setdefault(layout_key(z), cell_layout(z))
+    with tempfile.TemporaryDirectory(prefix="zone_cells_") as tmp:
+        job = {"tiles": [dict(layout, out=f"cells_{i:03d}.json") for i, layout in enumerate(todo.values())]}
+        with open(os.path.join(tmp, "job.json"), "w") as f:
+            json.dump(job, f)
+        run = subprocess.run([stampauthor(), "tiles", "--content", os.path.abspath(content), "--job",
+                              os.path.join(tmp, "job.json")], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if run.returncode != 0:
+            sys.exit(f"make_game_scene.py: stampauthor tiles exited with {run.returncode}:\n{run.stderr}")
+        for key, entry in zip(todo, job["tiles"]):
+            with open(os.path.join(tmp, entry["out"])) as f:
+                node = json.load(f)
+            CELL_LAYOUTS[key] = {"name": node["name"], "children": node["children"]}
+
+
 def cells(z):
-    out = []
-    for row in range(z.rows):
-        for col in range(z.cols):
-            if not z.kept(row, col):
-                continue
-            x = (col - (z.cols - 1) / 2) * CELL_SPACING
-            zz = ((z.rows - 1) / 2 - row) * CELL_SPACING
-            out.append({"instance": cell_prefab_path(z.material), "name": f"Cell {row:02d}{col:02d}",
-                        "position": vec((x, CELL_Y, zz)), "scale": [CELL_SCALE, CELL_HEIGHT, CELL_SCALE]})
-    return {"name": "Cells", "children": out}
+    return copy.deepcopy(CELL_LAYOUTS[layout_key(z)])
 
 
 def lock(z):
@@ -1592,6 +1635,7 @@ def main():
     looks = {z.material for spec in specs.values() for z in spec.zones} | {b[2].material for b in BONUS_LEVELS}
     for material in sorted(looks):
         write(content, cell_prefab_path(material), cell_prefab(base_cell, material))
+    lay_out_cells(content, [z for spec in specs.values() for z in spec.zones] + [b[2] for b in BONUS_LEVELS])
     assets = []
     for number, spec in specs.items():
         rel = LV + f"level_{number:02d}"

@@ -1,7 +1,7 @@
 #include "framework/tools/tiles_auto_generator.h"
 
 #include <cmath>
-#include <cstdio>
+#include <utility>
 
 #include "host/content/type_registry.h"
 #include "host/core/log.h"
@@ -23,6 +23,25 @@ float SafeDivide(float a, float b) { return b != 0.0f ? a / b : a; }
 
 }  // namespace
 
+std::string TilesAutoGenerator::MaskProblem(const std::vector<std::string>& mask, int columns, int rows) {
+  if (mask.empty()) return {};
+  if (std::cmp_not_equal(mask.size(), rows)) {
+    return fmt::format("the mask has {} rows, the grid {}", mask.size(), rows);
+  }
+  for (std::size_t r = 0; r < mask.size(); ++r) {
+    const std::string& line = mask[r];
+    if (std::cmp_not_equal(line.size(), columns)) {
+      return fmt::format("mask row {} has {} columns, the grid {}", r, line.size(), columns);
+    }
+    const std::size_t bad = line.find_first_not_of("#.");
+    if (bad != std::string::npos) {
+      return fmt::format("mask row {} column {}: '{}' is neither '#' (a cell) nor '.' (none)", r, bad,
+                         line.substr(bad, 1));
+    }
+  }
+  return {};
+}
+
 std::vector<TilesAutoGenerator::Placement> TilesAutoGenerator::Layout() const {
   std::vector<Placement> out;
   if (horizontalTilesCount <= 0 || verticalTilesCount <= 0) return out;
@@ -33,6 +52,10 @@ std::vector<TilesAutoGenerator::Placement> TilesAutoGenerator::Layout() const {
                        gameObject().name());
     return out;
   }
+  if (const std::string problem = MaskProblem(keepMask, horizontalTilesCount, verticalTilesCount); !problem.empty()) {
+    host::Log::Warning("tools.tiles_mask: '{}': {}; no tiles", gameObject().name(), problem);
+    return out;
+  }
   const float s = tile->transform().lossyScale().x;
   const host::Vector3 corner = o->position();
   const host::Vector3 right = o->right();
@@ -40,9 +63,11 @@ std::vector<TilesAutoGenerator::Placement> TilesAutoGenerator::Layout() const {
   const host::Quaternion rotation = o->rotation();
   out.reserve(static_cast<std::size_t>(horizontalTilesCount) * static_cast<std::size_t>(verticalTilesCount));
   for (int i = 0; i < verticalTilesCount; ++i) {
+    const int step = firstRowFar ? verticalTilesCount - 1 - i : i;  // cells from the origin's edge
     for (int j = 0; j < horizontalTilesCount; ++j) {
+      if (!keepMask.empty() && keepMask[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] != '#') continue;
       const float along = s * 0.5f + s * static_cast<float>(j);
-      const float ahead = s * 0.5f + s * static_cast<float>(i);
+      const float ahead = s * 0.5f + s * static_cast<float>(step);
       out.push_back(Placement{i, j, corner + right * along + forward * ahead, rotation});
     }
   }
@@ -94,13 +119,13 @@ nlohmann::json TilesAutoGenerator::BuildContent(const std::string& tileInstanceP
   const host::Quaternion toLocal = host::Quaternion::Inverse(holder->rotation());
   nlohmann::json& children = node["children"];
   for (const Placement& p : layout) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Tile %02d%02d", p.row, p.column);
-    children.push_back({{"instance", tileInstancePath},
-                        {"name", name},
-                        {"position", Vec(holder->InverseTransformPoint(p.position))},
-                        {"rotation", Vec((toLocal * p.rotation).EulerAngles())},
-                        {"scale", Vec(localScale)}});
+    nlohmann::json tile = {{"instance", tileInstancePath},
+                           {"name", fmt::format("{} {:02d}{:02d}", tileName, p.row, p.column)},
+                           {"position", Vec(holder->InverseTransformPoint(p.position))},
+                           {"scale", Vec(localScale)}};
+    nlohmann::json rotation = Vec((toLocal * p.rotation).EulerAngles());
+    if (rotation != nlohmann::json{0.0, 0.0, 0.0}) tile["rotation"] = std::move(rotation);
+    children.push_back(std::move(tile));
   }
   return node;
 }
@@ -112,6 +137,9 @@ void TilesAutoGenerator::Describe(host::TypeBuilder<TilesAutoGenerator>& t) {
   t.Field("verticalTilesCount", &TilesAutoGenerator::verticalTilesCount).Range(-2147483648.0, kMaxTilesPerSide);
   t.Field("origin", &TilesAutoGenerator::origin);
   t.Field("tilesHolder", &TilesAutoGenerator::tilesHolder);
+  t.Field("keepMask", &TilesAutoGenerator::keepMask);
+  t.Field("firstRowFar", &TilesAutoGenerator::firstRowFar);
+  t.Field("tileName", &TilesAutoGenerator::tileName);
 }
 
 }  // namespace Orvane

@@ -1,17 +1,21 @@
 #pragma once
-// TilesAutoGenerator: an authoring operation that lays out a rectangular grid of tiles. Tile centres
-// sit in cells of size s (the x component of the tile template's world scale) starting at the
-// origin's corner: tile (row i, column j) at origin + right × (s/2 + s·j) + forward × (s/2 + s·i),
-// with the origin's rotation, under tilesHolder (keeping its world placement). Nothing is made when
-// either count is 0 or less. The game never calls it.
+// TilesAutoGenerator: an authoring operation that lays out a grid of tiles. Tile centres sit in
+// cells of size s (the x component of the tile template's world scale) starting at the origin's
+// corner: tile (row i, column j) at origin + right × (s/2 + s·j) + forward × (s/2 + s·i), with the
+// origin's rotation, under tilesHolder (keeping its world placement). With firstRowFar the rows are
+// numbered from the far side instead (row i at forward × (s/2 + s·(rows-1-i))), the way a map or
+// keepMask reads: top line first. keepMask leaves cells of the grid out, for shapes that are not
+// rectangles. Nothing is made when either count is 0 or less. The game never calls it; the
+// authoring executable (apps/stampauthor) does, to lay out the level files' zones.
 //
 // Two forms of the same layout:
 //   Generate()          clones the template into the running world and gives every clone
 //                       `material` through the tile's material operation (see below);
 //   BuildContent(path)  the layout as content JSON in the form the level files use for a zone's
-//                       cells: {"name": <holder>, "children": [{"instance": path, "name": "Tile RRCC",
-//                       "position", "rotation", "scale"}, ...]}, local to the holder, numbers rounded
-//                       to 4 decimals. The level files carry a zone's tile material in their own
+//                       cells: {"name": <holder>, "children": [{"instance": path, "name":
+//                       "<tileName> RRCC", "position", "rotation", "scale"}, ...]}, local to the
+//                       holder, numbers rounded to 4 decimals, "rotation" left out when it is the
+//                       identity (the content default). The level files carry a zone's tile material in their own
 //                       cell template (one per material), so the instance path names the material.
 //
 // The tile's material operation: the framework does not know the game's tile class, so Generate
@@ -44,6 +48,14 @@ class TilesAutoGenerator : public host::Component {
   int verticalTilesCount = 0;    // along the origin's forward axis
   host::Ref<host::Transform> origin;
   host::Ref<host::Transform> tilesHolder;
+  // Which cells of the grid get a tile: empty keeps them all; else one string per row (row 0
+  // first), one character per column, '#' keeps the cell and '.' leaves it out. A mask of another
+  // shape, or with other characters, gives no tiles (with a warning).
+  std::vector<std::string> keepMask;
+  // Row 0 is the far row (furthest along the origin's forward axis) instead of the near one.
+  bool firstRowFar = false;
+  // Tiles are named "<tileName> RRCC" in content (row, column, two digits each at least).
+  std::string tileName = "Tile";
 
   // One tile of the layout, world space.
   struct Placement {
@@ -52,8 +64,11 @@ class TilesAutoGenerator : public host::Component {
     host::Vector3 position;
     host::Quaternion rotation;
   };
-  // The layout (rows outer, columns inner); empty, with a warning, when a reference is missing.
+  // The layout (rows outer, columns inner, masked cells left out); empty, with a warning, when a
+  // reference is missing or keepMask does not fit the counts.
   std::vector<Placement> Layout() const;
+  // Why `mask` does not fit a grid of `columns` × `rows` ("" when it fits; an empty mask always does).
+  static std::string MaskProblem(const std::vector<std::string>& mask, int columns, int rows);
 
   // The clones made, in layout order.
   std::vector<host::GameObject*> Generate();

@@ -200,4 +200,55 @@ TEST_F(Generator, ContentIsTheLevelFilesCellFormLocalToTheHolder) {
   }
 }
 
+// A mask keeps some cells of the grid; with firstRowFar, row 0 (the mask's first line) is the row
+// furthest along forward, the way the level files number their cells.
+TEST_F(Generator, TheMaskLeavesCellsOutAndRowsCanBeNumberedFromTheFarSide) {
+  auto* g = Make(true);
+  g->keepMask = {"#.#", ".##"};
+  g->tileName = "Cell";
+  EXPECT_EQ(g->Generate().size(), 4u);
+  const Vector3 right = origin->transform().right();
+  const Vector3 forward = origin->transform().forward();
+  struct Case {
+    bool farFirst;
+    const char* names[4];
+    float ahead[4];  // along forward from the origin
+  };
+  for (const Case& c : {Case{false, {"Cell 0000", "Cell 0002", "Cell 0101", "Cell 0102"}, {1, 1, 3, 3}},
+                        Case{true, {"Cell 0000", "Cell 0002", "Cell 0101", "Cell 0102"}, {3, 3, 1, 1}}}) {
+    g->firstRowFar = c.farFirst;
+    const auto layout = g->Layout();
+    const nlohmann::json node = g->BuildContent("t.json");
+    ASSERT_EQ(layout.size(), 4u);
+    ASSERT_EQ(node["children"].size(), 4u);
+    const float along[] = {1, 5, 3, 5};
+    for (std::size_t k = 0; k < 4; ++k) {
+      EXPECT_EQ(node["children"][k]["name"], c.names[k]) << c.farFirst;
+      EXPECT_TRUE(Near(layout[k].position, Vector3{10, 0, 5} + right * along[k] + forward * c.ahead[k]))
+          << c.farFirst << " " << k;
+    }
+  }
+
+  // A mask of another shape or alphabet lays out nothing, with a warning naming the problem.
+  host::test::LogCapture log;
+  for (const auto& bad : {std::vector<std::string>{"###"}, std::vector<std::string>{"###", "##"},
+                          std::vector<std::string>{"###", "#x#"}}) {
+    g->keepMask = bad;
+    EXPECT_FALSE(Orvane::TilesAutoGenerator::MaskProblem(bad, 3, 2).empty());
+    EXPECT_TRUE(g->Layout().empty());
+    EXPECT_TRUE(g->Generate().empty());
+  }
+  EXPECT_EQ(log.Count(host::LogLevel::Warning, "tools.tiles_mask"), 6u);
+}
+
+// An unturned layout leaves "rotation" out (the content default), as the level files do.
+TEST_F(Generator, AnUnturnedLayoutHasNoRotationInContent) {
+  auto* g = Make(true);
+  origin->transform().SetEulerAngles({0, 0, 0});
+  const nlohmann::json node = g->BuildContent("t.json");
+  ASSERT_EQ(node["children"].size(), 6u);
+  for (const auto& c : node["children"]) EXPECT_FALSE(c.contains("rotation")) << c.dump();
+  EXPECT_EQ(node["children"][1]["position"], nlohmann::json::parse("[12.0, 0.0, 5.0]"));  // (9 + 3, 0, 4 + 1)
+}
+
 }  // namespace

@@ -3,7 +3,8 @@
 # Without a display the game says so and plays headless. Extra arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+# The arm64 cross toolchain and libraries serve the tests only.
+STAMP_ARM64=0 scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target stampgame
 game=build/release/apps/stampgame/stampgame

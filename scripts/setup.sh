@@ -16,10 +16,11 @@ packages=(
 packages+=(librecast-dev)
 
 # ---- arm64 cross build (the `arm64` preset: Debian's aarch64 toolchain, tests under qemu-user) ----
-# Only with STAMP_ARM64=1 (or --arm64): the arm64 libraries install beside the native ones
-# (multiarch); the architecture is added once.
+# Installed by default, since scripts/test.sh runs the arm64 step; STAMP_ARM64=0 leaves it out
+# (scripts/play.sh does: playing needs none of it). The arm64 libraries install beside the native
+# ones (multiarch); the architecture is added once.
 add_arm64=0
-if [ "${STAMP_ARM64:-0}" = 1 ] || [ "${1:-}" = --arm64 ]; then
+if [ "${STAMP_ARM64:-1}" != 0 ]; then
   packages+=(
     g++-aarch64-linux-gnu qemu-user
     libbullet-dev:arm64 libfmt-dev:arm64 libzip-dev:arm64 libsdl2-dev:arm64 libgles-dev:arm64 libegl-dev:arm64

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the dev and asan presets and runs every test in both.
+# Installs what is missing, builds the dev and asan presets and runs every test in both, then the
+# arm64 cross build's tests under qemu-user (the block below; STAMP_ARM64=0 skips it).
 # Window tests (CTest label "window") run once, in the dev build, under Xvfb, one at a time:
 # they share one display and xdotool drives whichever window is there.
 set -euo pipefail
@@ -16,8 +17,8 @@ for preset in dev asan; do
 done
 # ---- arm64: the libraries, the game and the logic tests cross-built for 64-bit ARM and run under
 # qemu-user (CTest label "arm64"), the autoplay summary compared with the dev build's ----
-# Only with STAMP_ARM64=1 for now (scripts/setup.sh installs its packages the same way).
-if [ "${STAMP_ARM64:-0}" = 1 ]; then
+# STAMP_ARM64=0 skips it (and scripts/setup.sh then leaves its packages out).
+if [ "${STAMP_ARM64:-1}" != 0 ]; then
   echo "== arm64 (cross build, qemu-user) =="
   arm64_start=$SECONDS
   cmake --preset arm64 -DSTAMP_NATIVE_STAMPGAME="$PWD/build/dev/apps/stampgame/stampgame" >/dev/null

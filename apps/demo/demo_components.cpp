@@ -18,10 +18,10 @@ host::Routine Bobber::CRBob() {
   const host::Vector3 high = low + host::Vector3{0, height, 0};
   while (true) {
     host::TweenHandle up = world().tweens().LocalMove(transform(), high, moveSeconds);
-    co_await host::WaitUntil{[up] { return !up.IsActive(); }};
+    co_await host::WaitUntil{[&up] { return !up.IsActive(); }};
     co_await host::WaitSeconds{pauseSeconds};
     host::TweenHandle down = world().tweens().LocalMove(transform(), low, moveSeconds).SetEase(host::Ease::InQuad);
-    co_await host::WaitWhile{[down] { return down.IsActive(); }};
+    co_await host::WaitWhile{[&down] { return down.IsActive(); }};
     ++bounces;
     co_await host::WaitSeconds{pauseSeconds};
   }

@@ -65,7 +65,7 @@ host::Routine CRWait(host::Routine enumerator, CommonCoroutine::Callback callbac
 }
 
 host::Routine CRWaitUntil(CommonCoroutine::Condition predicate, CommonCoroutine::Callback callback) {
-  co_await host::WaitUntil{std::move(predicate)};
+  co_await host::WaitUntil{[&predicate] { return predicate(); }};
   if (callback) callback();
 }
 

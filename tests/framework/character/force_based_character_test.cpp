@@ -134,7 +134,9 @@ TEST_F(CharacterTest, WalksAtSpeedOnFlatGroundFacingTheWayWithoutSpinning) {
   Steps(50);
   EXPECT_NEAR(Horizontal(body->velocity()).Magnitude(), 4.0f, 0.25f);
   EXPECT_TRUE(Near(Horizontal(body->velocity()).Normalized(), {0, 0, -1}, 0.02f));
-  EXPECT_TRUE(Near(body->angularVelocity(), {0, 0, 0}));
+  // Zeroed every fixed step; what is left is the contact solver's residue of that step (2.3e-4 on
+  // arm64, whose Bullet uses fused multiply-adds), against the 720 of the spin it stopped.
+  EXPECT_TRUE(Near(body->angularVelocity(), {0, 0, 0}, 1e-3f));
   EXPECT_TRUE(Near(body->rotation().Forward(), {0, 0, -1}, 0.02f));  // turned at 360°/s: half a turn in 0.5 s
   EXPECT_TRUE(Near(body->rotation().Up(), {0, 1, 0}, 0.02f));        // upright
   EXPECT_LT(c->transform().position().z, -2.0f);                     // the character went along

@@ -6,6 +6,7 @@
 
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -136,6 +137,22 @@ TEST_F(CommonCoroutineTest, WaitUntilTestsOnceAFrameAndTheCallbackMayBeMissing) 
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(withCallback.IsRunning());
   EXPECT_FALSE(without.IsRunning());
+}
+
+// A predicate that owns what it tests is released once, whether the wait ends or is stopped. Under
+// GCC 12 a condition built inside the co_await expression was destroyed twice (a double free).
+TEST_F(CommonCoroutineTest, WaitUntilReleasesAPredicateThatOwnsItsStateOnce) {
+  auto open = std::make_shared<bool>(false);
+  auto ends = runner->StartRoutine(CommonCoroutine::WaitUntil([open] { return *open; }));
+  auto stopped = runner->StartRoutine(CommonCoroutine::WaitUntil([open] { return *open; }));
+  EXPECT_EQ(open.use_count(), 3);
+  w.Frames(2);
+  runner->StopRoutine(stopped);
+  *open = true;
+  w.Frames(2);
+  EXPECT_FALSE(ends.IsRunning());
+  EXPECT_EQ(stopped.state(), host::RoutineState::Cancelled);
+  EXPECT_EQ(open.use_count(), 1);
 }
 
 TEST_F(CommonCoroutineTest, ACallbackThatThrowsEndsOnlyItsOwnRoutine) {

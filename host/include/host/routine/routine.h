@@ -19,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -35,12 +36,35 @@ struct WaitSeconds {
 struct WaitRealSeconds {
   float seconds;
 };
+
+// What WaitUntil and WaitWhile test: a callable returning bool that owns nothing, so copying its
+// bytes copies it and destroying it does nothing. Capture references, pointers and plain values; a
+// routine's locals live in its frame while it waits, so `[&handle] { return !handle.IsActive(); }`
+// watches a local safely. The rule stands because GCC 12.2 (Debian 12.2.0, the arm64 cross
+// build's compiler) destroys a lambda made inside a `co_await` expression twice and fills an
+// aggregate operand's member from a byte copy of a temporary it also destroys: a condition that
+// owned a shared_ptr, a std::function or a string was freed twice.
+template <class F>
+concept RoutineCondition =
+    std::is_invocable_r_v<bool, F&> && std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F>;
+
+template <class F>
 struct WaitUntil {
-  std::function<bool()> condition;
+  static_assert(RoutineCondition<F>,
+                "a routine's wait condition must own nothing: capture by reference (see host/routine/routine.h)");
+  F condition;
 };
+template <class F>
+WaitUntil(F) -> WaitUntil<F>;
+
+template <class F>
 struct WaitWhile {
-  std::function<bool()> condition;
+  static_assert(RoutineCondition<F>,
+                "a routine's wait condition must own nothing: capture by reference (see host/routine/routine.h)");
+  F condition;
 };
+template <class F>
+WaitWhile(F) -> WaitWhile<F>;
 
 namespace routine_detail {
 struct Task;
@@ -108,12 +132,14 @@ struct Routine::promise_type {
   WaitAwaiter await_transform(WaitRealSeconds w) {
     return {this, routine_detail::WaitKind::RealSeconds, w.seconds};
   }
-  WaitAwaiter await_transform(WaitUntil&& w) {
-    pendingCondition = std::move(w.condition);
+  template <class F>
+  WaitAwaiter await_transform(WaitUntil<F>&& w) {
+    pendingCondition = w.condition;
     return {this, routine_detail::WaitKind::Condition, 0};
   }
-  WaitAwaiter await_transform(WaitWhile&& w) {
-    pendingCondition = [c = std::move(w.condition)] { return !c(); };
+  template <class F>
+  WaitAwaiter await_transform(WaitWhile<F>&& w) {
+    pendingCondition = [c = w.condition]() mutable -> bool { return !c(); };
     return {this, routine_detail::WaitKind::Condition, 0};
   }
 

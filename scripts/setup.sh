@@ -12,6 +12,27 @@ packages=(
   xvfb xauth xdotool imagemagick glslang-tools
 )
 
+# ---- web (WebAssembly build and its browser test) ----
+# Debian's Emscripten, dpkg-dev (dpkg-source, to unpack the source packages that
+# scripts/web/build-deps.sh builds) and Chromium, the headless browser of the web test.
+# Runs before the desktop check, which ends the script when nothing of its own is missing.
+# Installed only when asked for (STAMP_WEB=1 or `scripts/setup.sh --web`): the desktop presets need none of it.
+if [ "${STAMP_WEB:-0}" = 1 ] || [ "${1:-}" = --web ]; then
+  web_packages=(emscripten dpkg-dev chromium)
+  web_missing=()
+  for p in "${web_packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then web_missing+=("$p"); fi
+  done
+  if [ ${#web_missing[@]} -gt 0 ]; then
+    echo "setup: installing ${web_missing[*]}"
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+    $sudo apt-get -o DPkg::Lock::Timeout=300 update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "${web_missing[@]}"
+  fi
+fi
+# ---- end of web ----
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -28,3 +49,4 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 $sudo apt-get -o DPkg::Lock::Timeout=300 update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "${missing[@]}"
+

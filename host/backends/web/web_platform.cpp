@@ -1,0 +1,58 @@
+#include "host_backends/web_platform.h"
+
+#include <emscripten.h>
+
+#include "host/core/log.h"
+#include "host/storage/atomic_file.h"
+#include "host_backends/sdl_platform.h"
+
+namespace host {
+namespace {
+
+// JavaScript bodies: kept as written.
+// clang-format off
+// Resolves on the browser's next animation frame (a hidden tab gets none: the run waits there).
+EM_ASYNC_JS(void, WaitForAnimationFrame, (), { await new Promise(resolve => requestAnimationFrame(resolve)); });
+
+// Writes the in-memory data folder back to IndexedDB; queued behind any write-back in progress.
+void PersistDataFolder() {
+  MAIN_THREAD_ASYNC_EM_ASM({
+    if (typeof Module.stampPersist === 'function') Module.stampPersist();
+  });
+}
+// clang-format on
+
+class WebPlatform final : public Platform {
+ public:
+  explicit WebPlatform(std::unique_ptr<SdlPlatform> window) : window_(std::move(window)) {}
+  bool hasWindow() const override { return true; }
+  void Serve(World* world) override { window_->Serve(world); }
+  void PumpEvents(World& world) override { window_->PumpEvents(world); }
+  void Present() override { window_->Present(); }
+  double NowSeconds() const override { return window_->NowSeconds(); }
+  void SleepSeconds(double /*seconds*/) override { WaitForAnimationFrame(); }
+
+ private:
+  std::unique_ptr<SdlPlatform> window_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> MakeWebPlatform(const std::string& title) {
+  SdlWindowOptions w;
+  w.title = title;
+  auto window = std::make_unique<SdlPlatform>(w);
+  if (Status s = window->Open(); !s) {
+    Log::Error("web.no_webgl2: {}", s.error().message);
+    // clang-format off
+    EM_ASM({
+      if (typeof Module.stampNoWebGL === 'function') Module.stampNoWebGL();
+    });
+    // clang-format on
+    return nullptr;
+  }
+  SetDurableWriteObserver(PersistDataFolder);
+  return std::make_unique<WebPlatform>(std::move(window));
+}
+
+}  // namespace host

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <utility>
+
 #include "host/core/log.h"
 #include "host/storage/atomic_file.h"
 #include "host_backends/sdl_platform.h"
@@ -22,18 +24,12 @@ void PersistDataFolder() {
 }
 // clang-format on
 
-class WebPlatform final : public Platform {
+// The SDL window with the browser's pacing. It is an SdlPlatform, so the render module finds its
+// window and GL context as it does on the desktop.
+class WebPlatform final : public SdlPlatform {
  public:
-  explicit WebPlatform(std::unique_ptr<SdlPlatform> window) : window_(std::move(window)) {}
-  bool hasWindow() const override { return true; }
-  void Serve(World* world) override { window_->Serve(world); }
-  void PumpEvents(World& world) override { window_->PumpEvents(world); }
-  void Present() override { window_->Present(); }
-  double NowSeconds() const override { return window_->NowSeconds(); }
+  explicit WebPlatform(SdlWindowOptions options) : SdlPlatform(std::move(options)) {}
   void SleepSeconds(double /*seconds*/) override { WaitForAnimationFrame(); }
-
- private:
-  std::unique_ptr<SdlPlatform> window_;
 };
 
 }  // namespace
@@ -41,7 +37,7 @@ class WebPlatform final : public Platform {
 std::unique_ptr<Platform> MakeWebPlatform(const std::string& title) {
   SdlWindowOptions w;
   w.title = title;
-  auto window = std::make_unique<SdlPlatform>(w);
+  auto window = std::make_unique<WebPlatform>(w);
   if (Status s = window->Open(); !s) {
     Log::Error("web.no_webgl2: {}", s.error().message);
     // clang-format off
@@ -52,7 +48,7 @@ std::unique_ptr<Platform> MakeWebPlatform(const std::string& title) {
     return nullptr;
   }
   SetDurableWriteObserver(PersistDataFolder);
-  return std::make_unique<WebPlatform>(std::move(window));
+  return window;
 }
 
 }  // namespace host

@@ -24,6 +24,19 @@
 
 #include "host/core/object.h"
 
+// How an awaiter hands the thread to the next coroutine (a nested routine starting, or the caller
+// of a finished one). With symmetric transfer await_suspend returns that coroutine's handle; clang 14
+// lowers that to a guaranteed tail call, which WebAssembly without its tail-call feature cannot
+// make. There the awaiter leaves the handle in its task and the scheduler resumes it once the
+// current resume returns (a trampoline): the same steps in the same order, on a flat stack.
+#ifndef HOST_ROUTINE_SYMMETRIC_TRANSFER
+#ifdef __EMSCRIPTEN__
+#define HOST_ROUTINE_SYMMETRIC_TRANSFER 0
+#else
+#define HOST_ROUTINE_SYMMETRIC_TRANSFER 1
+#endif
+#endif
+
 namespace host {
 
 enum class RoutineState { Running, Paused, Finished, Cancelled };
@@ -45,6 +58,11 @@ struct WaitWhile {
 namespace routine_detail {
 struct Task;
 enum class WaitKind { None, Frame, Seconds, RealSeconds, Condition };
+#if HOST_ROUTINE_SYMMETRIC_TRANSFER
+using Transfer = std::coroutine_handle<>;
+#else
+using Transfer = void;
+#endif
 }  // namespace routine_detail
 
 class [[nodiscard]] Routine {
@@ -85,7 +103,7 @@ struct Routine::promise_type {
   std::suspend_always initial_suspend() noexcept { return {}; }
   struct FinalAwaiter {
     bool await_ready() noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    routine_detail::Transfer await_suspend(Handle h) noexcept;
     void await_resume() noexcept {}
   };
   FinalAwaiter final_suspend() noexcept { return {}; }
@@ -105,9 +123,7 @@ struct Routine::promise_type {
   };
   WaitAwaiter await_transform(WaitFrame) { return {this, routine_detail::WaitKind::Frame, 0}; }
   WaitAwaiter await_transform(WaitSeconds w) { return {this, routine_detail::WaitKind::Seconds, w.seconds}; }
-  WaitAwaiter await_transform(WaitRealSeconds w) {
-    return {this, routine_detail::WaitKind::RealSeconds, w.seconds};
-  }
+  WaitAwaiter await_transform(WaitRealSeconds w) { return {this, routine_detail::WaitKind::RealSeconds, w.seconds}; }
   WaitAwaiter await_transform(WaitUntil&& w) {
     pendingCondition = std::move(w.condition);
     return {this, routine_detail::WaitKind::Condition, 0};
@@ -121,7 +137,7 @@ struct Routine::promise_type {
     promise_type* promise;
     Routine child;
     bool await_ready() noexcept { return !child.valid(); }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    routine_detail::Transfer await_suspend(Handle h) noexcept;
     void await_resume() noexcept {}
   };
   NestedAwaiter await_transform(Routine&& child) { return {this, std::move(child)}; }
@@ -198,6 +214,9 @@ struct Task {
   std::function<bool()> condition;
   std::uint64_t waitFrame = 0;
   bool executing = false;
+#if !HOST_ROUTINE_SYMMETRIC_TRANSFER
+  std::coroutine_handle<> next;  // resumed by the scheduler once the current resume returns
+#endif
 };
 }  // namespace routine_detail
 

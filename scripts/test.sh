@@ -19,3 +19,11 @@ echo "== window (dev, Xvfb) =="
 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1400x24 -nolisten tcp" \
   sh -c 'for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
          exec ctest --preset dev -j 1 -L window'
+# ---- web ----
+# The browser test runs only where the web build exists (scripts/web/build-deps.sh, then
+# `cmake --preset web && cmake --build --preset web`); without it this step does nothing.
+if [ -f build/web/CTestTestfile.cmake ] && [ -f build/web/apps/stampgame/stampgame.wasm ]; then
+  echo "== web (Chromium, headless) =="
+  ctest --test-dir build/web -L web --output-on-failure
+fi
+# ---- end of web ----

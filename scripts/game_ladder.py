@@ -198,37 +198,37 @@ LADDER = [
     # 7: lava rocks to steer round; four zones.
     level("volcano", [(rect(10, 6), (0, 6.5), False), (l_shape(12, 10, 6, 4, "SE"), (-3, 13.5), False),
                       (ring(16, 14, 8, 8), (4, 21.5), False), (rect(20, 8), (0, 29), False)],
-          (-9.5, 4.0), (7.0, -1.0),
+          (-9.5, 4.0), (7.0, -1.0), delay=0.05,
           obstacles=[("block", (-6.6, 7.2), (1.4, 2.2)), ("block", (4.0, 11.0), (1.6, 1.6)),
                      ("block", (-5.0, 20.0), (1.6, 2.0))]),
     # 8: blossom beds; zones with holes and a long strip.
     level("spring", [(with_holes(12, 8, [(5, 3, 2, 2)]), (0, 7), False), (rect(20, 6), (0, 13.5), False),
                      (u_shape(16, 12, 6, 6), (0, 21.5), True), (with_holes(18, 10, [(3, 3, 2, 2), (13, 3, 2, 2)]), (0, 30.5), False)],
-          (10.5, 3.0), (-7.0, -1.0), yaw=90, delay=0.16,
+          (10.5, 3.0), (-7.0, -1.0), yaw=90, delay=0.05,
           obstacles=[("block", (7.3, 7.0), (1.2, 3.2)), ("block", (-8.5, 17.5), (1.6, 1.6))]),
     # 9: a canyon pass: a narrow gap in a rock wall between the pad and the far zones.
     level("canyon", [(rect(12, 8), (0, 7), False), (ring(14, 14, 8, 8), (-2, 16), False),
                      (l_shape(12, 12, 6, 6, "NE"), (2, 26), False), (rect(18, 4), (0, 34), False)],
-          (-9.0, 4.0), (8.0, -1.0), delay=0.07,
+          (-9.0, 4.0), (8.0, -1.0), delay=0.16,
           obstacles=[("block", (-8.3, 9.5), (3.0, 1.2)), ("block", (-6.5, 22.0), (2.0, 2.0)),
                      ("block", (7.0, 16.0), (1.6, 3.0))]),
     # 10: street lamps and benches; five zones.
     level("dusk", [(rect(12, 8), (0, 7), False), (with_holes(14, 8, [(6, 3, 2, 2)]), (0, 13.5), False),
                    (ring(14, 14, 8, 8), (-3, 21.5), True), (u_shape(16, 8, 6, 4), (3, 29), False),
-                   (rect(20, 6), (0, 36.5), False)], (9.5, 4.0), (-8.0, -1.0), yaw=90, delay=0.07,
+                   (rect(20, 6), (0, 36.5), False)], (9.5, 4.0), (-8.0, -1.0), yaw=90,
           obstacles=[("block", (8.3, 8.5), (1.2, 3.0)), ("block", (7.0, 20.0), (1.6, 1.6)),
                      ("block", (-8.5, 14.0), (1.6, 2.2))]),
     # 11: hay bales in rows; big L and holed fields.
     level("harvest", [(rect(14, 8), (0, 7), False), (l_shape(16, 12, 7, 6, "NW"), (2, 15.5), False),
                       (with_holes(18, 10, [(4, 3, 3, 3), (11, 4, 3, 3)]), (0, 24.5), False),
                       (ring(16, 14, 8, 8), (-2, 33.5), False), (rect(24, 6), (0, 42), False)],
-          (-10.0, 5.0), (9.0, -1.0),
+          (-10.0, 5.0), (9.0, -1.0), delay=0.075,
           obstacles=[("block", (-8.8, 9.5), (1.4, 3.6)), ("block", (-8.5, 19.0), (2.0, 1.4)),
                      ("block", (9.0, 28.0), (1.6, 1.6))]),
     # 12: ice crystals; the longest drive from the factory.
     level("glacier", [(rect(14, 10), (0, 7.5), False), (ring(16, 14, 8, 8), (0, 16.5), True),
                       (u_shape(18, 10, 8, 6), (-2, 26), False), (with_holes(16, 10, [(4, 4, 2, 2), (10, 4, 2, 2)]), (2, 35), False),
-                      (rect(24, 6), (0, 43), False)], (10.5, 5.0), (-9.0, -1.0), yaw=90, delay=0.07,
+                      (rect(24, 6), (0, 43), False)], (10.5, 5.0), (-9.0, -1.0), yaw=90, delay=0.105,
           obstacles=[("block", (9.3, 9.0), (1.4, 3.4)), ("block", (-9.0, 20.0), (1.6, 2.0)),
                      ("block", (9.5, 30.0), (1.8, 1.8))]),
 ]

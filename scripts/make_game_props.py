@@ -478,11 +478,11 @@ class ModelMesh:
         self.prims = {}  # material name -> [v, n, uv, tri]
 
 
-def write_glb(path, meshes, palette=(), nodes=None):
-    """Writes meshes (ModelMesh list) and their materials as one .glb, the palette's picture inside it.
-    `nodes`: (name, mesh index, translation) triples for the default scene (default: one node per
-    mesh at the origin)."""
-    mats = model_materials(meshes)
+def write_glb(path, meshes, palette=(), nodes=None, materials=None):
+    """Writes meshes (ModelMesh list) and their materials (default: those the meshes use) as one .glb,
+    the palette's picture inside it. `nodes`: (name, mesh index, translation) triples for the default
+    scene (default: one node per mesh at the origin)."""
+    mats = model_materials(meshes) if materials is None else materials
     images, textures, gl_mats = [], [], []
     binary = bytearray()
     views, accessors = [], []
@@ -680,7 +680,7 @@ def merge_into_model(data, file, roots):
 
     top = data["prefab"]
     walk(top, top["name"], None, None)
-    palette = fold_palette(list(meshes.values()))
+    fold_palette(list(meshes.values()))
     # One glTF mesh per distinct geometry: wheels alike share theirs.
     unique, index_of = [], {}
     for key, mm in meshes.items():
@@ -689,7 +689,6 @@ def merge_into_model(data, file, roots):
             index_of[sig] = len(unique)
             unique.append(mm)
         index_of[key] = index_of[sig]
-    mats = model_materials(unique)
 
     def find(path):
         o = top
@@ -699,18 +698,22 @@ def merge_into_model(data, file, roots):
 
     for (root, shadows), mm in meshes.items():
         used = unique[index_of[(root, shadows)]]
-        r = {"type": "MeshRenderer", "sharedMaterials": [f"{file}#material/{mats.index(n)}" for n in used.prims]}
+        # Every prop draws with the shared materials' file (SHARED_MATERIALS), so that props of one look
+        # draw with one material and the renderer can batch them; main() writes the indices.
+        r = {"type": "MeshRenderer", "sharedMaterials": [SHARED_REF + n for n in used.prims]}
         if not shadows:
             r["castShadows"] = False
         child = {"name": "Mesh" if shadows else "Mesh Flat",
                  "components": [{"type": "MeshFilter", "mesh": f"{file}#mesh/{used.name}"}, r]}
         o = find(root)
         o["children"] = [child] + o.get("children", [])
-    return unique, palette
+    return unique
 
 
 PALETTE = "palette"
 PALETTE_WIDTH = 8
+SHARED_MATERIALS = MODELS + "materials.glb"  # every prop's materials, in one file
+SHARED_REF = "@shared/"  # a renderer's placeholder for a material of SHARED_MATERIALS
 
 
 def _plain(name):
@@ -718,16 +721,14 @@ def _plain(name):
     return "baseMap" not in m and not m.get("transparent") and m.get("lit", True) and not m.get("doubleSided")
 
 
+PALETTE_NAMES = [n for n in ALL_MATERIALS if _plain(n)]  # the palette's texels, in this order
+
+
 def fold_palette(meshes):
-    """Draws every plain colour of a prop (lit, opaque, untextured) with one material: a small
-    picture of those colours, each vertex's texture coordinate on its colour's texel (filtered
-    nearest), so a prop costs a draw per textured material and one for all its colours. Returns
-    the colours' material names in texel order."""
-    names = []
-    for mm in meshes:
-        for name in mm.prims:
-            if _plain(name) and name not in names:
-                names.append(name)
+    """Draws every plain colour of the props (lit, opaque, untextured) with one material: a small
+    picture of those colours (PALETTE_NAMES), each vertex's texture coordinate on its colour's texel
+    (filtered nearest), so the props cost a draw per textured material and one for all their colours."""
+    names = PALETTE_NAMES
     rows = (len(names) + PALETTE_WIDTH - 1) // PALETTE_WIDTH
     for mm in meshes:
         folded = {}
@@ -744,7 +745,6 @@ def fold_palette(meshes):
             p[2] += [texel] * len(v)
             p[3] += [base + i for i in tri]
         mm.prims = folded
-    return names
 
 
 def png_bytes(w, h, rgba_bottom_up):
@@ -1282,6 +1282,7 @@ def main():
     wheels = ["Vehicle/Pivot/" + n for n in ("WheelFL", "WheelFR", "WheelRL", "WheelRR")]
     # Each prop's shapes are merged into the meshes of one glTF file: one mesh for every object
     # listed here (the parts that animations and components move stay objects of their own).
+    built = []
     for name, fn, roots in (
             ("vehicle", vehicle, ["Vehicle/Pivot/Shaker", "Vehicle/Pivot/StampersHolder"] + wheels),
             ("stamp_head", stamp_head, ["StampHead"]),
@@ -1293,10 +1294,26 @@ def main():
             ("load_sign", load_sign, ["LoadSign"]),
             ("smoke_puff", smoke_puff, []), ("upgrade_vfx", upgrade_vfx, [])):
         data = fn()
-        if roots:
-            meshes, palette = merge_into_model(data, MODELS + name + ".glb", roots)
-            write_glb(os.path.join(content, MODELS, name + ".glb"), meshes, palette)
+        built.append((name, data, merge_into_model(data, MODELS + name + ".glb", roots) if roots else None))
+    shared = model_materials([m for _, _, meshes in built if meshes for m in meshes])
+
+    def resolve(d):
+        if isinstance(d, dict):
+            for v in d.values():
+                resolve(v)
+            if d.get("type") == "MeshRenderer":
+                d["sharedMaterials"] = [f"{SHARED_MATERIALS}#material/{shared.index(m[len(SHARED_REF):])}"
+                                        if m.startswith(SHARED_REF) else m for m in d["sharedMaterials"]]
+        elif isinstance(d, list):
+            for v in d:
+                resolve(v)
+
+    for name, data, meshes in built:
+        if meshes:
+            resolve(data)
+            write_glb(os.path.join(content, MODELS, name + ".glb"), meshes, PALETTE_NAMES)
         write_json(os.path.join(content, PREFABS, name + ".prefab.json"), data)
+    write_glb(os.path.join(content, SHARED_MATERIALS), [], PALETTE_NAMES, materials=shared)
     write_json(os.path.join(props, "preview_vehicle.scene.json"), preview_vehicle())
     write_json(os.path.join(props, "preview_factories.scene.json"), preview_factories())
     print("props written to", os.path.normpath(content))

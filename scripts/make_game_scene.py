@@ -435,12 +435,9 @@ def level_scenery(spec):
         oh = 1.2
         o = mesh_object(name, "box", f"{theme}_obstacle", (ox, oh / 2, oz), (w, oh, d), children=[
             mesh_object("Cap", "box", f"{theme}_crown", (0, 0.55, 0), (0.8, 0.15, 0.8))])
-        # A ring's centrepiece is a low bed the vehicle may cross (the bot's sweeps run over the
-        # hole); the obstacles on the way are solid.
-        if okind == "centre":
-            o["position"][1], o["scale"][1] = 0.1, 0.2
-        else:
-            o["components"].append({"type": "BoxCollider"})
+        # Every obstacle is solid, a ring's centrepiece too: the vehicle (and the bot, which plans
+        # round every solid collider) goes round it; the hole's margin leaves room for that.
+        o["components"].append({"type": "BoxCollider"})
         obstacles.append(o)
     out.append({"name": "Obstacles", "children": obstacles})
     # Scenery: a row of the look's decorations a few units outside the fence, all round.
@@ -539,7 +536,7 @@ def level_prefab(spec):
 # keeps the panel's own prices): name -> start cost, cost rule, compound rate; and the tiles a
 # capacity upgrade adds. Tuned with scripts/tune_ladder.py (docs/level-ladder.md).
 LADDER_UPGRADES = {"Stampers": (10, "Simple", 0.0), "Capacity": (20, "Compound", 0.35), "Speed": (40, "Compound", 0.3)}
-LADDER_CAPACITY_STEP = 8
+LADDER_CAPACITY_STEP = 16
 
 
 def ladder_economy(scene_data):

@@ -12,26 +12,33 @@ packages=(
   xvfb xauth xdotool imagemagick glslang-tools
 )
 
-# ---- web (WebAssembly build and its browser test) ----
-# Debian's Emscripten, dpkg-dev (dpkg-source, to unpack the source packages that
-# scripts/web/build-deps.sh builds) and Chromium, the headless browser of the web test.
-# Runs before the desktop check, which ends the script when nothing of its own is missing.
-# Installed only when asked for (STAMP_WEB=1 or `scripts/setup.sh --web`): the desktop presets need none of it.
-if [ "${STAMP_WEB:-0}" = 1 ] || [ "${1:-}" = --web ]; then
-  web_packages=(emscripten dpkg-dev chromium)
-  web_missing=()
-  for p in "${web_packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then web_missing+=("$p"); fi
-  done
-  if [ ${#web_missing[@]} -gt 0 ]; then
-    echo "setup: installing ${web_missing[*]}"
-    sudo=""
-    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-    $sudo apt-get -o DPkg::Lock::Timeout=300 update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "${web_missing[@]}"
-  fi
+# Navigation meshes (host/backends/detour): Recast and Detour.
+packages+=(librecast-dev)
+
+# ---- web (WebAssembly build and its browser test, scripts/web/) ----
+# Debian's Emscripten, dpkg-dev (dpkg-source unpacks the source packages scripts/web/build-deps.sh
+# builds) and Chromium, the headless browser of the web tests; npm installs their driver
+# (puppeteer-core) into the cache outside the clone. A Node.js that brings its own npm needs none.
+# STAMP_WEB=0 leaves the web packages out (scripts/test.sh then skips the web step).
+if [ "${STAMP_WEB:-1}" = 1 ]; then
+  packages+=(emscripten dpkg-dev chromium)
+  if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 fi
-# ---- end of web ----
+# ---- end of the web block ----
+
+# ---- arm64 cross build (the `arm64` preset: Debian's aarch64 toolchain, tests under qemu-user) ----
+# Only with STAMP_ARM64=1 (or --arm64): the arm64 libraries install beside the native ones
+# (multiarch); the architecture is added once.
+add_arm64=0
+if [ "${STAMP_ARM64:-0}" = 1 ] || [ "${1:-}" = --arm64 ]; then
+  packages+=(
+    g++-aarch64-linux-gnu qemu-user
+    libbullet-dev:arm64 libfmt-dev:arm64 libzip-dev:arm64 libsdl2-dev:arm64 libgles-dev:arm64 libegl-dev:arm64
+    libgtest-dev:arm64 libgmock-dev:arm64 libstb-dev:arm64 librecast-dev:arm64
+  )
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then add_arm64=1; fi
+fi
+# ---- end of the arm64 block ----
 
 missing=()
 for p in "${packages[@]}"; do
@@ -47,6 +54,6 @@ fi
 echo "setup: installing ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+if [ "$add_arm64" -eq 1 ]; then $sudo dpkg --add-architecture arm64; fi
 $sudo apt-get -o DPkg::Lock::Timeout=300 update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "${missing[@]}"
-

@@ -14,6 +14,18 @@ for preset in dev asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs" -LE window
 done
+# ---- arm64: the libraries, the game and the logic tests cross-built for 64-bit ARM and run under
+# qemu-user (CTest label "arm64"), the autoplay summary compared with the dev build's ----
+# Only with STAMP_ARM64=1 for now (scripts/setup.sh installs its packages the same way).
+if [ "${STAMP_ARM64:-0}" = 1 ]; then
+  echo "== arm64 (cross build, qemu-user) =="
+  arm64_start=$SECONDS
+  cmake --preset arm64 -DSTAMP_NATIVE_STAMPGAME="$PWD/build/dev/apps/stampgame/stampgame" >/dev/null
+  cmake --build --preset arm64 -j "$jobs"
+  ctest --preset arm64 -j "$jobs"
+  echo "arm64: $((SECONDS - arm64_start)) s"
+fi
+# ---- end of the arm64 block ----
 echo "== window (dev, Xvfb) =="
 # The display must answer before the first window opens, or SDL falls back to its offscreen driver.
 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1400x24 -nolisten tcp" \

@@ -2,7 +2,8 @@
 """Plays the whole level ladder with the autoplay bot from a fresh save and writes a table of each
 level's figures into docs/level-ladder.md; checks the ladder's pacing rules on the way.
 
-One run plays every level in a row (upgrades bought as the bot goes). Then every playable level
+One run plays every level in a row (upgrades bought as the bot goes, the rewarded refill never
+taken: the figures are a player's who watches no ads, the same in every run). Then every playable level
 from the fourth on is played once more on its own from a save without upgrades
 (--autoplay-no-upgrades), to show it needs the upgrades bought earlier. The rules:
 
@@ -32,8 +33,10 @@ FIRST_SECONDS = 60
 def run(exe, data, args, dt):
     """Runs the game headless with the bot; returns the summary."""
     summary = os.path.join(data, "summary.json")
-    cmd = [exe, "--headless", "--data-dir", data, "--autoplay", "--frame-dt", str(dt), "--seed", "1",
-           "--summary", summary] + args
+    # --autoplay-no-refill: the bot never takes the rewarded refill, so every tile comes from the
+    # factory and a level's time does not hang on the ad network's fill draws (docs/level-ladder.md).
+    cmd = [exe, "--headless", "--data-dir", data, "--autoplay", "--autoplay-no-refill", "--frame-dt", str(dt),
+           "--seed", "1", "--summary", summary] + args
     with open(os.path.join(data, "run.log"), "w") as log:
         subprocess.run(cmd, stdout=log, stderr=subprocess.STDOUT, check=True)
     with open(summary) as f:
@@ -106,11 +109,13 @@ def main():
         "3 minutes with the upgrades bought earlier and longer without; no playable level shorter than the",
         "playable level two places before it (bonus levels are short runs and not counted).",
         "",
-        "A level's time with the upgrades swings with the rewarded refill: while an ad is ready each time the",
-        "magazine runs empty, the bot never drives to the factory (*to factory* and *loading* near 0) and a",
-        "level takes a third to a quarter of the time it takes when the refills miss and the factory loads",
-        "every tile. Which levels fall in which run depends on the ad's draws over the whole ladder, so a",
-        "change to one level moves the others' figures too.",
+        "The bot never takes the rewarded refill in these runs (`--autoplay-no-refill`): the factory loads",
+        "every tile. With the refill taken whenever an ad is ready, a level whose refills all hit skips the",
+        "factory and takes a third to a quarter of the time of one whose refills miss, and which levels hit",
+        "depends on the stand-in network's fill draws over the whole ladder (a change to one level moved the",
+        "others' figures). Without it the table is the same in every run and shows the pace of a player who",
+        "watches no ads, the slowest a player goes: the rules must hold for that player, and each refill an",
+        "ad-watching player takes only shortens a level (the 6-second ad instead of a drive and a load).",
         "",
         "| # | level | cells | seconds | alone | earned | spent | upgrades | to factory | loading | stamping | station |",
         "|---|---|---|---|---|---|---|---|---|---|---|---|",

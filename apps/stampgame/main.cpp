@@ -17,12 +17,14 @@
 #include "host/services/analytics_module.h"
 #include "host/services/haptics_module.h"
 #include "host/ui/ui_module.h"
+#include "host_backends/app_main.h"
 #include "host_backends/app_platform.h"
 #include "host_backends/gles_renderer.h"
 #include "host_backends/render_module.h"
 #include "host_backends/sdl_audio_device.h"
 #include "host_backends/sdl_haptics.h"
 #include "host_backends/sdl_input_source.h"
+#include "host_backends/sdl_storage.h"
 
 namespace {
 
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
   };
   setup.defaultScene = "scenes/game.scene.json";
   setup.contentCandidates = ContentCandidates(argv[0]);
+  // Android: the content archive among the packaged assets and SDL's data folder (a no-op elsewhere).
+  host::sdl::ConfigurePlatform(setup);
   // Modules in attach order (detached in reverse): analytics first, so events sent while the others
   // detach still reach its outbox; physics; rendering; input, user interface, ads, audio, haptics;
   // the game's run last, so its bot takes over the input source the input module set.

@@ -7,4 +7,10 @@ list(APPEND FRAMEWORK_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/trigger_volume_event.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wait_trigger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/statemachine_types.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/nav_steering.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/character_behaviour.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chasing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/patrol.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/follow_path.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/go_to_target_position.cpp
 )

@@ -55,6 +55,8 @@ constexpr double kStuckSeconds = 1.5;
 // still loaded are taken to be out of reach of every cell left (the outer heads of a wide row next
 // to a wall): the bot drives to load, which fills the middle heads again.
 constexpr double kStampStallSeconds = 20.0;
+// Seconds at most the bot spends backing out of a zone after such a stall with tiles loaded.
+constexpr double kBackOutSeconds = 6.0;
 // World units from the loading volume's centre at which the vehicle stops.
 constexpr float kFactoryStop = 0.3f;
 // Seconds without a new tile, with nothing on the way, after which a factory has nothing more to give.
@@ -364,6 +366,29 @@ void AutoplayBot::Play(const Vehicle& v) {
                     kStampStallSeconds, loaded);
     setMode(Mode::ToFactory);
     return;
+  }
+  if (count > 0 && now - std::max(lastStampAt_, modeSince_) > kStampStallSeconds) {
+    // Tiles in the magazine and still nothing stamped: the vehicle is caught (against a ring's
+    // centrepiece, say, which its jitter hides from the stuck check). It backs out of the zone's
+    // volume on the side towards the start, round what it hit, and plans afresh from there.
+    const StampingTrigger* own = zoneTrigger_.Get();
+    host::Vector3 lo = pos;
+    host::Vector3 hi = pos;
+    if (const auto* c = own != nullptr ? own->GetComponent<host::Collider>() : nullptr) c->GetBounds(lo, hi);
+    backOutPoint_ = {pos.x, 0.0f, lo.z - (kVehicleHalf + 1.0f)};
+    backOutUntil_ = now + kBackOutSeconds;
+    lastStampAt_ = now;
+    skipUntil_.clear();
+    target_ = nullptr;
+    host::Log::Info("autoplay.stall: no cell stamped for {:.0f} s with {} tiles; backing out through ({:.2f}, {:.2f})",
+                    kStampStallSeconds, count, backOutPoint_.x, backOutPoint_.z);
+  }
+  if (now < backOutUntil_) {
+    if (FlatDistance(backOutPoint_, pos) > 0.3f) {
+      Steer(v, Waypoint(pos, backOutPoint_) - Flat(pos), 0.8f);
+      return;
+    }
+    backOutUntil_ = 0;
   }
   if (ReenterZone(v, *zone)) return;
   Sweep sweep;
@@ -890,6 +915,7 @@ bool AutoplayBot::VisitStation(const Vehicle& v, int count, int loaded) {
 }
 
 bool AutoplayBot::UseRefill(const Vehicle& v, int count, int loaded) {
+  if (!takesRefills_) return false;
   if (!refill_) refill_ = FirstFindable(lookups_.refillButtons, false);
   FillUpTilesButton* b = refill_.Get();
   if (b == nullptr) return false;

@@ -102,6 +102,9 @@ class AutoplayBot : public host::WorldSystem {
   const Seconds& seconds() const { return seconds_; }
   // Whether the bot visits upgrade stations (on by default; off for runs that measure a level without upgrades).
   void SetBuysUpgrades(bool buys) { buysUpgrades_ = buys; }
+  // Whether the bot taps the rewarded refill when it is up (on by default; off for runs whose
+  // figures must not hang on the ad network's fill draws).
+  void SetTakesRefills(bool takes) { takesRefills_ = takes; }
   // Presses on the next-level button so far.
   int nextPresses() const { return nextPresses_; }
   // Taps on the rewarded refill button so far.
@@ -238,6 +241,8 @@ class AutoplayBot : public host::WorldSystem {
   host::Vector3 sweepWay_{1.0f, 0.0f, 0.0f};
   bool reentering_ = false;
   host::Vector3 exitPoint_{};
+  host::Vector3 backOutPoint_{};  // where a stalled sweep backs out to, until backOutUntil_ (game seconds)
+  double backOutUntil_ = 0;
   std::unordered_map<const StampedTile*, double> skipUntil_;  // cells the vehicle could not reach
   Lookups lookups_;
   std::vector<CellSpot> cells_;
@@ -286,6 +291,7 @@ class AutoplayBot : public host::WorldSystem {
   bool zoneVisitDue_ = false;  // a zone finished since the last check
 
   // The rewarded refill.
+  bool takesRefills_ = true;
   host::Ref<FillUpTilesButton> refill_;
   bool refillTapped_ = false;   // tapped during this showing of the button
   bool refillPending_ = false;  // a tapped refill's ad may still pay

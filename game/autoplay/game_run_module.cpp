@@ -35,6 +35,11 @@ void GameRunModule::AddOptions(host::OptionSet& set) {
       set.AddFlag("--autoplay-no-upgrades", options_.autoplayNoUpgrades,
                   "With --autoplay: the bot never visits an upgrade station (a level's time without upgrades)");
   set.Needs(noUpgrades, autoplay);
+  const host::OptionId noRefill = set.AddFlag(
+      "--autoplay-no-refill", options_.autoplayNoRefill,
+      "With --autoplay: the bot never taps the rewarded refill, so the factory loads every tile (a level's time "
+      "that does not hang on the ad's fill draws)");
+  set.Needs(noRefill, autoplay);
   set.AddInt("--levels", options_.levels, "Stop after N finished levels", host::NumberCheck::NonNegative());
 }
 
@@ -61,6 +66,7 @@ host::Status GameRunModule::Attach(host::World& world, host::Platform& /*platfor
     }
     bot_ = std::make_unique<AutoplayBot>(world);
     bot_->SetBuysUpgrades(!options.autoplayNoUpgrades);
+    bot_->SetTakesRefills(!options.autoplayNoRefill);
     bot_->Install();
   }
   return host::Status::Ok();

@@ -30,6 +30,7 @@ struct GameRunOptions {
   int levels = -1;                  // stop after this many finished levels (-1: no limit)
   std::string autoplayShots;        // folder the bot writes its screenshots into (with --autoplay)
   bool autoplayNoUpgrades = false;  // the bot never visits an upgrade station
+  bool autoplayNoRefill = false;    // the bot never taps the rewarded refill button
 };
 
 class GameRunModule : public host::AppModule {

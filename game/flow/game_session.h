@@ -9,11 +9,13 @@
 
 class GameSession {
  public:
-  GameSession(std::shared_ptr<LevelAsset> levelAsset, LevelController* levelController)
+  // Names of the two types are qualified inside the class: its accessors reuse them, and an
+  // unqualified use before those declarations would change meaning (GCC rejects it).
+  GameSession(std::shared_ptr<::LevelAsset> levelAsset, ::LevelController* levelController)
       : levelController_(levelController), levelAsset_(std::move(levelAsset)) {}
 
   // The running level; nullptr once its scene object has been destroyed.
-  LevelController* LevelController() const { return levelController_.Get(); }
+  ::LevelController* LevelController() const { return levelController_.Get(); }
   const std::shared_ptr<::LevelAsset>& LevelAsset() const { return levelAsset_; }
 
  private:

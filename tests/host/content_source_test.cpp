@@ -61,9 +61,13 @@ class ContentSourceTest : public ::testing::Test {
     WriteArchive(dir_ / "content.zip", files_);
     folder_ = std::make_unique<FolderContentSource>(dir_ / "content");
     archive_ = OpenArchive(dir_ / "content.zip");
+    // The same archive handed over in memory, as Android's packaged assets are read.
+    auto inMemory = OpenContentArchiveBytes(ReadWholeFile(dir_ / "content.zip").value(), "content.zip");
+    EXPECT_TRUE(inMemory) << inMemory.error().message;
+    if (inMemory) memory_ = std::move(inMemory).value();
   }
 
-  std::vector<const ContentSource*> Sources() const { return {folder_.get(), archive_.get()}; }
+  std::vector<const ContentSource*> Sources() const { return {folder_.get(), archive_.get(), memory_.get()}; }
 
   const std::vector<Entry> files_ = {
       {"scenes/a.scene.json", R"({"scene": "A", "objects": []})"},
@@ -74,10 +78,12 @@ class ContentSourceTest : public ::testing::Test {
   test::TempFolder dir_{"content-source"};
   std::unique_ptr<FolderContentSource> folder_;
   std::unique_ptr<ContentSource> archive_;
+  std::unique_ptr<ContentSource> memory_;
 };
 
 TEST_F(ContentSourceTest, FolderAndArchiveGiveTheSameBytesAndTheSameAnswers) {
   ASSERT_NE(archive_, nullptr);
+  ASSERT_NE(memory_, nullptr);
   for (const ContentSource* source : Sources()) {
     SCOPED_TRACE(source->name());
     for (const Entry& e : files_) {
@@ -103,6 +109,7 @@ TEST_F(ContentSourceTest, FolderAndArchiveGiveTheSameBytesAndTheSameAnswers) {
 
 TEST_F(ContentSourceTest, PathsThatCouldLeaveTheContentAreRefusedByEveryBackend) {
   ASSERT_NE(archive_, nullptr);
+  ASSERT_NE(memory_, nullptr);
   const std::string refused[] = {
       "",
       "/etc/passwd",
@@ -173,6 +180,10 @@ TEST(ContentSourceLimits, DamagedArchivesAreRefused) {
     ASSERT_FALSE(opened) << c.name;
     EXPECT_EQ(opened.error().code, "content.archive") << c.name;
     EXPECT_NE(opened.error().message.find(c.name), std::string::npos) << opened.error().message;
+    auto inMemory = OpenContentArchiveBytes(c.bytes, c.name);
+    ASSERT_FALSE(inMemory) << c.name;
+    EXPECT_EQ(inMemory.error().code, "content.archive") << c.name;
+    EXPECT_NE(inMemory.error().message.find(c.name), std::string::npos) << inMemory.error().message;
   }
   EXPECT_EQ(OpenContentArchive(dir / "nowhere.zip").error().code, "content.archive");
 

@@ -314,6 +314,21 @@ TEST_F(Scenario, FourLevelsAndTheFirstBonusLevelInARow) {
   EXPECT_EQ(earned, s["cells_stamped"].get<std::int64_t>());
 }
 
+// --autoplay-no-refill (the ladder's tuning runs): the bot leaves the rewarded refill alone and the
+// factory loads every tile; by default it taps the refill when the magazine runs dry on the way.
+TEST_F(Scenario, WithoutTheRefillTheBotLoadsEveryTileAtTheFactory) {
+  const json taken = Run("taken", {"--autoplay", "--levels", "2"});
+  ASSERT_TRUE(taken.is_object());
+  EXPECT_GT(taken["autoplay"]["refill_taps"].get<int>(), 0);
+  fs::remove_all(data);
+  fs::create_directories(data);
+  const json left = Run("left", {"--autoplay", "--autoplay-no-refill", "--levels", "2"});
+  ASSERT_TRUE(left.is_object());
+  EXPECT_EQ(left["autoplay"]["refill_taps"], 0);
+  ASSERT_EQ(left["levels"].size(), 2u);
+  for (const auto& l : left["levels"]) EXPECT_EQ(l["cells_stamped"], l["cells"]) << l.dump();
+}
+
 // The whole ladder at a cheap frame step: twelve playable levels and two bonus levels, each
 // finished with every cell of a playable level stamped, then the list wraps to the first level.
 TEST_F(Scenario, TheWholeLadderFinishesAllFourteenLevelsThenWraps) {

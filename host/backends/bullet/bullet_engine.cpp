@@ -97,6 +97,7 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+  for (auto& j : joints) RemoveConstraint(*j);
   for (auto& b : bodies) {
     if (b->inWorld) dynamics.removeRigidBody(b->rigid.get());
   }
@@ -443,6 +444,7 @@ void Engine::AdoptStaticColliders(Rigidbody& rb) {
 }
 
 void Engine::DestroyBody(BodyState* b) {
+  DropJoints(*b);
   ColliderState* c = b->collider;
   SetBodyInWorld(*b, false);
   if (c != nullptr) {
@@ -486,6 +488,7 @@ void Engine::SetBodyInWorld(BodyState& b, bool on) {
     if (b.collider != nullptr) b.collider->serial = nextSerial++;
     b.inWorld = true;
   } else {
+    DropJoints(b);
     dynamics.removeRigidBody(r);
     b.inWorld = false;
   }
@@ -665,6 +668,7 @@ void Engine::Step(float dt) {
     lastStep = dt;
     for (auto& b : bodies) UpdateBodyFlags(*b);
   }
+  if (!joints.empty()) UpdateJoints();
   dynamics.stepSimulation(dt, 0, dt);
 }
 

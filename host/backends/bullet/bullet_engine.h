@@ -25,6 +25,7 @@
 #include "host/physics/rigidbody.h"
 
 namespace host {
+class BallJoint;
 class PhysicsDebugDraw;
 class PhysicsWorld;
 struct RaycastHit;
@@ -95,6 +96,20 @@ struct BodyState {
   bool inWorld = false;
 };
 
+// One BallJoint. The Bullet constraint exists while the joint is in force (both bodies in the
+// world, one of them dynamic); it is dropped before either body leaves the world or dies.
+struct JointState {
+  BallJoint* joint = nullptr;
+  std::unique_ptr<btConeTwistConstraint> constraint;
+  btRigidBody* a = nullptr;  // the bodies the constraint was made for
+  btRigidBody* b = nullptr;
+  // The joint frame in each body's space, taken when it first came into force.
+  bool framed = false;
+  btTransform frameA = btTransform::getIdentity();
+  btTransform frameB = btTransform::getIdentity();
+  int index = -1;  // in Engine::joints
+};
+
 inline btTransform ColliderState::WorldTransform() const {
   return body != nullptr ? body->rigid->getWorldTransform() * centerOffset : object.getWorldTransform();
 }
@@ -139,6 +154,7 @@ struct Engine {
 
   std::vector<std::unique_ptr<ColliderState>> colliders;  // owned; unordered
   std::vector<std::unique_ptr<BodyState>> bodies;         // owned; index = BodyState::index
+  std::vector<std::unique_ptr<JointState>> joints;        // owned; index = JointState::index
   // Enabled static colliders and their transforms' stamps, checked before every step.
   struct Watch {
     const Transform* transform;
@@ -205,6 +221,15 @@ struct Engine {
   void TeleportBody(BodyState& b, const Vector3& p, const Quaternion& q);
   // Puts the rigid body at `pose` (a dynamic one also starts its next step's motion there).
   void PlaceBody(BodyState& b, const btTransform& pose);
+
+  // Joints.
+  JointState* CreateJoint(BallJoint& j);
+  void DestroyJoint(JointState* j);
+  // Puts every joint in force or out of it, as its bodies now are (before each step).
+  void UpdateJoints();
+  // Takes the constraints on this body out of the world (before it leaves it or dies).
+  void DropJoints(const BodyState& b);
+  void RemoveConstraint(JointState& j);
 
   // Step parts.
   void SyncIn();

@@ -1,6 +1,7 @@
 #include "host/physics/physics_module.h"
 
 #include "host/content/type_registry.h"
+#include "host/physics/ball_joint.h"
 #include "host/physics/collider.h"
 #include "host/physics/parent_constraint.h"
 #include "host/physics/physics_world.h"
@@ -16,6 +17,7 @@ void RegisterPhysicsTypes() {
   t.Register<CapsuleCollider, Collider>("CapsuleCollider");
   t.Register<Rigidbody>("Rigidbody");
   t.Register<ParentConstraint>("ParentConstraint");
+  t.Register<BallJoint>("BallJoint");
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "host_backends/render_module.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/app/screen.h"
 #include "host/app/summary.h"
@@ -8,6 +9,7 @@
 #include "host/render/png.h"
 #include "host/render/render_scene.h"
 #include "host/scene/world.h"
+#include "host/storage/screen_capture.h"
 #include "host_backends/gles_renderer.h"
 #include "host_backends/sdl_platform.h"
 
@@ -60,6 +62,9 @@ Status RenderModule::Attach(World& world, Platform& platform, const AppOptions& 
   world.SetService<OverlayHost>(renderer_.get());
   world.SetService<GlesRenderer>(renderer_.get());
   attached_ = true;
+  // Game code's screenshots (ScreenCapture) are written from the frames this renderer draws.
+  world.OwnedService<ScreenCapture>().SetWriter(
+      [this](const std::filesystem::path& path) { return CaptureFrame(path); });
   return Status::Ok();
 }
 
@@ -67,6 +72,8 @@ void RenderModule::LeaveFrameLoop(World& world) {
   if (!attached_) return;
   world.RemoveSystem(renderer_.get());
   attached_ = false;
+  // Frames are no longer drawn one by one: a capture would read a stale picture.
+  world.OwnedService<ScreenCapture>().SetWriter(nullptr);
   AttachHeadlessList(world);
 }
 
@@ -80,6 +87,7 @@ void RenderModule::AttachHeadlessList(World& world) {
 void RenderModule::Detach(World& world) {
   // The services stay set: renderers and overlay sources unregister while the world tears down.
   if (attached_) world.RemoveSystem(renderer_.get());
+  if (auto* capture = world.GetService<ScreenCapture>()) capture->SetWriter(nullptr);
   attached_ = false;
   if (offscreen_ != nullptr) offscreen_->Serve(nullptr);
   if (headlessList_) world.RemoveSystem(headlessList_.get());
@@ -98,7 +106,17 @@ void RenderModule::AfterFrame(World& world) {
     if (list != nullptr && list->frame == frame && frame != recordedFrame_) {
       figures_.Record(*list);
       recordedFrame_ = frame;
+      // HOST_DUMP_DRAWS=<frame>: that frame's draws on stderr, to see what the draw calls are.
+      if (const char* dump = std::getenv("HOST_DUMP_DRAWS");
+          dump != nullptr && std::strtoull(dump, nullptr, 10) == frame) {
+        std::fprintf(stderr, "draws of frame %llu (%d calls, %d shadow, static batch baked %d times):\n%s",
+                     static_cast<unsigned long long>(frame), list->DrawCalls(), list->ShadowDrawCalls(),
+                     list->staticBakes, list->Describe().c_str());
+      }
     }
+  }
+  if (attached_) {
+    if (auto* capture = world.GetService<ScreenCapture>()) capture->WritePending();
   }
   if (renderer_ == nullptr || screenshotPath_.empty() || screenshotTaken_) return;
   if (world.time().time() < screenshotAt_ - 1e-9) return;

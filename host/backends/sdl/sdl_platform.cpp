@@ -54,6 +54,8 @@ Status SdlPlatform::Open() {
   // Android's back button arrives as a key (KeyCode::Back, for the game to handle) instead of
   // ending the activity.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // Phones hold the game upright (read by the mobile platforms only).
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
   if (!sdl::Acquire(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
     return Status::Fail("window.init", std::string("cannot start SDL video: ") + SDL_GetError());
   }
@@ -77,6 +79,11 @@ Status SdlPlatform::Open() {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (p.options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+#if defined(__ANDROID__)
+  // A phone: the whole screen, immersive (SDL's activity hides the system bars for a full-screen
+  // window), held in portrait like the manifest says.
+  if (!p.options.offscreen) flags |= SDL_WINDOW_FULLSCREEN;
+#endif
   flags |= p.options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   p.window = SDL_CreateWindow(p.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, p.options.width,
                               p.options.height, flags);

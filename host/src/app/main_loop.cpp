@@ -1,5 +1,6 @@
 #include "host/app/main_loop.h"
 
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,8 +11,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "host/app/summary.h"
 #include "host/content/content_loader.h"
@@ -105,9 +104,9 @@ int Run(const AppOptions& o, const AppSetup& setup, Modules modules, Platform& p
   if (!Log::OpenFile(logPath.string())) {
     Log::Warning("log.file: cannot open a log file in {}", data.string());
   }
-  const std::filesystem::path contentRoot = PickContentRoot(o, setup);
   // Every content read of the run goes through this source; it outlives the world and the modules.
-  Result<std::unique_ptr<ContentSource>> opened = OpenContentSource(contentRoot);
+  Result<std::unique_ptr<ContentSource>> opened =
+      o.contentDir.empty() && setup.openContent ? setup.openContent() : OpenContentSource(PickContentRoot(o, setup));
   if (!opened) {
     std::fprintf(stderr, "%s: bad content: %s\n", setup.appName.c_str(), opened.error().message.c_str());
     Log::Error("{}: {}", opened.error().code, opened.error().message);

@@ -70,8 +70,9 @@ std::string ZipErrorText(zip_error_t* error) { return zip_error_strerror(error);
 
 class ArchiveContentSource final : public ContentSource {
  public:
-  ArchiveContentSource(const std::filesystem::path& file, zip_t* archive)
-      : ContentSource("archive " + file.string()), archive_(archive) {}
+  // `bytes` holds an in-memory archive's data for as long as libzip reads it; empty for a file.
+  ArchiveContentSource(const std::string& file, zip_t* archive, std::unique_ptr<std::string> bytes = nullptr)
+      : ContentSource("archive " + file), bytes_(std::move(bytes)), archive_(archive) {}
   ~ArchiveContentSource() override { zip_discard(archive_); }
   ArchiveContentSource(const ArchiveContentSource&) = delete;
   ArchiveContentSource& operator=(const ArchiveContentSource&) = delete;
@@ -133,8 +134,20 @@ class ArchiveContentSource final : public ContentSource {
 
   // libzip's archive handle is not safe to share between threads.
   mutable std::mutex mutex_;
+  std::unique_ptr<std::string> bytes_;  // declared before archive_: outlives libzip's handle
   zip_t* archive_;
 };
+
+// Ok when the archive's entry count is within bounds; discards the archive otherwise.
+Status CheckEntries(zip_t* archive, const std::string& name) {
+  const zip_int64_t entries = zip_get_num_entries(archive, 0);
+  if (entries < 0 || static_cast<zip_uint64_t>(entries) > kMaxContentArchiveEntries) {
+    zip_discard(archive);
+    return Status::Fail("content.archive", fmt::format("{}: {} entries, more than the {} a content archive may hold",
+                                                       name, entries, kMaxContentArchiveEntries));
+  }
+  return Status::Ok();
+}
 
 }  // namespace
 
@@ -150,13 +163,32 @@ Result<std::unique_ptr<ContentSource>> OpenContentArchive(const std::filesystem:
     zip_error_fini(&error);
     return e;
   }
-  const zip_int64_t entries = zip_get_num_entries(archive, 0);
-  if (entries < 0 || static_cast<zip_uint64_t>(entries) > kMaxContentArchiveEntries) {
-    zip_discard(archive);
-    return Error{"content.archive", fmt::format("{}: {} entries, more than the {} a content archive may hold",
-                                                file.string(), entries, kMaxContentArchiveEntries)};
+  if (Status s = CheckEntries(archive, file.string()); !s) return s.error();
+  return std::unique_ptr<ContentSource>(std::make_unique<ArchiveContentSource>(file.string(), archive));
+}
+
+Result<std::unique_ptr<ContentSource>> OpenContentArchiveBytes(std::string bytes, const std::string& name) {
+  if (bytes.size() > kMaxContentArchiveBytes) {
+    return Error{"content.archive", fmt::format("{}: {} bytes, more than the {} a content archive may hold", name,
+                                                bytes.size(), kMaxContentArchiveBytes)};
   }
-  return std::unique_ptr<ContentSource>(std::make_unique<ArchiveContentSource>(file, archive));
+  // libzip takes an empty buffer for a new, empty archive; an empty file is no content archive.
+  if (bytes.empty()) return Error{"content.archive", fmt::format("{}: not a readable content archive (empty)", name)};
+  // The string's buffer stays put when the owning pointer moves into the source.
+  auto owned = std::make_unique<std::string>(std::move(bytes));
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(owned->data(), owned->size(), 0, &error);
+  zip_t* archive = source != nullptr ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+  if (archive == nullptr) {
+    if (source != nullptr) zip_source_free(source);
+    Error e{"content.archive", fmt::format("{}: not a readable content archive ({})", name, ZipErrorText(&error))};
+    zip_error_fini(&error);
+    return e;
+  }
+  zip_error_fini(&error);
+  if (Status s = CheckEntries(archive, name); !s) return s.error();
+  return std::unique_ptr<ContentSource>(std::make_unique<ArchiveContentSource>(name, archive, std::move(owned)));
 }
 
 Result<std::unique_ptr<ContentSource>> OpenContentSource(const std::filesystem::path& folderOrArchive) {

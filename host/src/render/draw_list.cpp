@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "host/app/screen.h"
@@ -80,6 +81,9 @@ struct Frustum {
 // transparent draws write no depth.
 bool Invisible(const Material& m) { return m.transparent && !(m.baseColor.a > 0.0f); }
 
+// Bit for bit: a matrix written again with the same values still stands still.
+bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) { return std::memcmp(a.m, b.m, sizeof(a.m)) == 0; }
+
 // How many earlier transparent batches a draw looks back over for one it can join.
 constexpr std::size_t kTransparentLookBack = 8;
 
@@ -99,6 +103,29 @@ std::int64_t DrawList::Triangles() const {
   return n;
 }
 
+std::string DrawList::Describe() const {
+  std::string out;
+  const auto meshDraws = [&out](const char* pass, const std::vector<MeshDraw>& draws) {
+    for (const MeshDraw& d : draws) {
+      const std::string& mesh = d.mesh->name.empty() ? d.mesh->contentPath() : d.mesh->name;
+      const std::string material = d.material == nullptr      ? "-"
+                                   : d.material->name.empty() ? d.material->contentPath()
+                                                              : d.material->name;
+      out += std::string(pass) + " mesh=" + (mesh.empty() ? "?" : mesh) + " sub=" + std::to_string(d.subMesh) +
+             " material=" + (material.empty() ? "?" : material) + " instances=" + std::to_string(d.instanceCount) +
+             " indices=" + std::to_string(d.indexCount) + "\n";
+    }
+  };
+  meshDraws("shadow", shadowDraws);
+  meshDraws("opaque", opaqueDraws);
+  meshDraws("transparent", transparentDraws);
+  for (const StreamDraw& d : streamDraws) {
+    const std::string material = d.material == nullptr ? "-" : d.material->name;
+    out += "stream material=" + material + " indices=" + std::to_string(d.indexCount) + "\n";
+  }
+  return out;
+}
+
 void DrawList::Clear() {
   view = {};
   light = {};
@@ -112,6 +139,7 @@ void DrawList::Clear() {
   objectsDrawn = 0;
   objectsCulled = 0;
   particlesDrawn = 0;
+  staticBakes = 0;
 }
 
 std::size_t DrawListBuilder::BatchKeyHash::operator()(const BatchKey& k) const {
@@ -213,6 +241,10 @@ void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
   const Frustum lightFrustum(l.light.shadowViewProjection);
   transparentOrder_.clear();
   transparentBatches_.clear();
+  candidates_.clear();
+  waiting_ = 0;
+  ++generation_;
+  trackedSeen_ = 0;
   for (MeshRenderer* mr : scene.meshRenderers()) {
     MeshFilter* f = mr->filter();
     Mesh* mesh = f != nullptr ? f->sharedMesh() : nullptr;
@@ -227,6 +259,20 @@ void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
     const float radius = b.extents.Magnitude() * scale;
     const bool inView = viewFrustum.SphereVisible(center, radius);
     const bool castsHere = shadows && mr->castShadows && lightFrustum.SphereVisible(center, radius);
+    bool allOpaque = true;
+    for (int s = 0; allOpaque && s < mesh->subMeshCount(); ++s) {
+      const Material* m = mats[std::min(static_cast<std::size_t>(s), mats.size() - 1)].get();
+      allOpaque = m != nullptr && !m->transparent;
+    }
+    // A member of the static batch is drawn by the batch's runs, wherever it is.
+    if (StaticBatchDraws(mr, f->mesh, model, allOpaque)) {
+      if (inView) {
+        ++l.objectsDrawn;
+      } else {
+        ++l.objectsCulled;
+      }
+      continue;
+    }
     if (!inView && !castsHere) {
       ++l.objectsCulled;
       continue;
@@ -235,11 +281,7 @@ void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
     bool faded = false;  // a transparent submesh left out as invisible
     // A mesh of several opaque submeshes (a merged prop) casts its shadow in one draw: the depth
     // pass needs no material.
-    bool wholeShadow = castsHere && mesh->subMeshCount() > 1;
-    for (int s = 0; wholeShadow && s < mesh->subMeshCount(); ++s) {
-      const Material* m = mats[std::min(static_cast<std::size_t>(s), mats.size() - 1)].get();
-      wholeShadow = m != nullptr && !m->transparent;
-    }
+    const bool wholeShadow = castsHere && mesh->subMeshCount() > 1 && allOpaque;
     if (wholeShadow) {
       shadowBatches_.Get({mesh, MeshDraw::kWholeMesh, nullptr, false}, mesh, nullptr).models.push_back(model);
     }
@@ -271,6 +313,7 @@ void DrawListBuilder::Gather(World& world, const RenderScene& scene) {
     }
   }
   Flatten(shadowBatches_, l.shadowDraws);
+  FlushStaticBatch();  // its casters after the shadow batches, its groups before the opaque ones
   Flatten(mainBatches_, l.opaqueDraws);
   BatchTransparent();
 
@@ -326,6 +369,205 @@ void DrawListBuilder::Flatten(const BatchSet& set, std::vector<MeshDraw>& out) {
         {b.mesh, b.key.subMesh, b.material, b.key.receiveShadows, count, list_.instances.size(), b.models.size()});
     list_.instances.insert(list_.instances.end(), b.models.begin(), b.models.end());
   }
+}
+
+bool DrawListBuilder::StaticBatchDraws(const MeshRenderer* mr, const std::shared_ptr<Mesh>& meshRef,
+                                       const Matrix4x4& model, bool allOpaque) {
+  ++trackedSeen_;
+  const Mesh* mesh = meshRef.get();
+  auto [it, added] = tracked_.try_emplace(mr);
+  Tracked& t = it->second;
+  if (!added && t.serial != mr->sceneSerial()) {
+    // Another renderer at a freed one's address, or one that went away and came back: the
+    // member it was left the batch when it was not seen (FlushStaticBatch).
+    if (t.member >= 0 && members_[static_cast<std::size_t>(t.member)].active) {
+      members_[static_cast<std::size_t>(t.member)].active = false;
+      --activeMembers_;
+    }
+    t = Tracked{};
+    added = true;
+  }
+  t.serial = mr->sceneSerial();
+  const bool same = !added && t.seen + 1 == generation_ && t.mesh == mesh && t.version == mesh->version() &&
+                    SameMatrix(t.model, model);
+  t.stillFrames = same ? std::min(t.stillFrames + 1, kSettleFrames) : 0;
+  t.model = model;
+  t.mesh = mesh;
+  t.version = mesh->version();
+  t.seen = generation_;
+  if (!same && t.member == kLeftOut) t.member = kNoMember;
+  const auto& mats = mr->sharedMaterials();
+  if (t.member >= 0) {
+    Member& m = members_[static_cast<std::size_t>(t.member)];
+    bool keeps = m.active && allOpaque && m.mesh.get() == mesh && m.version == mesh->version() &&
+                 SameMatrix(m.model, model) && m.receiveShadows == mr->receiveShadows &&
+                 m.castShadows == mr->castShadows && m.materials.size() == mats.size();
+    for (std::size_t i = 0; keeps && i < mats.size(); ++i) keeps = m.materials[i] == mats[i].get();
+    if (keeps) {
+      m.seen = generation_;
+      candidates_.push_back({mr, &meshRef, model, true});
+      return true;
+    }
+    // It leaves the batch: its spans are skipped from now on.
+    if (m.active) --activeMembers_;
+    m.active = false;
+    t.member = kNoMember;
+    t.left = true;
+  }
+  if (t.member == kNoMember && allOpaque && t.stillFrames >= kSettleFrames) {
+    candidates_.push_back({mr, &meshRef, model, false});
+    if (!t.left) ++waiting_;
+  }
+  return false;
+}
+
+void DrawListBuilder::FlushStaticBatch() {
+  // Renderers that went away pile up: forget them once they outnumber the live ones.
+  if (tracked_.size() > 2 * trackedSeen_ + 64) {
+    std::erase_if(tracked_, [this](const auto& e) { return e.second.seen != generation_; });
+  }
+  for (Member& m : members_) {
+    if (m.active && m.seen != generation_) {  // gone or disabled
+      m.active = false;
+      --activeMembers_;
+    }
+  }
+  if (waiting_ >= kMinBake && waiting_ >= activeMembers_) BakeStaticBatch();
+  list_.staticBakes = bakes_;
+  if (activeMembers_ == 0) return;
+  if (list_.light.shadows) AddStaticRuns(shadowSpans_, 0, nullptr, false, list_.shadowDraws);
+  for (std::size_t g = 0; g < groups_.size(); ++g) {
+    const std::size_t runs = AddStaticRuns(groups_[g].spans, static_cast<int>(g) + 1, groups_[g].material.get(),
+                                           groups_[g].receiveShadows, list_.opaqueDraws);
+    if (runs <= kMaxGroupRuns) continue;
+    // Too split: its members leave (from the next frame) and do not wait to join again until they move.
+    for (const Span& sp : groups_[g].spans) {
+      Member& m = members_[sp.member];
+      if (!m.active) continue;
+      m.active = false;
+      --activeMembers_;
+      if (auto it = tracked_.find(m.renderer); it != tracked_.end()) {
+        it->second.member = kLeftOut;
+        it->second.left = true;
+      }
+    }
+  }
+}
+
+void DrawListBuilder::BakeStaticBatch() {
+  ++bakes_;
+  // Member indices are the old batch's: none may outlive it (a renderer gone since would otherwise
+  // name a new member when another one comes at its address).
+  for (auto& [renderer, t] : tracked_) {
+    if (t.member >= 0) t.member = kNoMember;
+  }
+  members_.clear();
+  groups_.clear();
+  shadowSpans_.clear();
+  activeMembers_ = 0;
+  // Each vertex placed as the lit shader would: the model matrix times the point, and its 3x3 part
+  // times the normal (not normalised: the shader normalises per pixel).
+  std::vector<Vector3> vertices, normals;
+  std::vector<Vector2> uvs;
+  std::vector<std::uint32_t> shadowIndices;
+  std::vector<std::vector<std::uint32_t>> groupIndices;
+  const auto addSpan = [](std::vector<Span>& spans, std::uint32_t member, std::size_t first, std::size_t end) {
+    if (end == first) return;
+    if (!spans.empty() && spans.back().member == member) {
+      spans.back().count += static_cast<std::uint32_t>(end - first);
+    } else {
+      spans.push_back({member, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end - first)});
+    }
+  };
+  for (const Candidate& c : candidates_) {
+    Tracked& t = tracked_[c.renderer];
+    const Mesh& mesh = **c.mesh;
+    if (vertices.size() + mesh.vertexCount() > kMaxBatchVertices) {
+      t.member = kLeftOut;
+      continue;
+    }
+    const auto member = static_cast<std::uint32_t>(members_.size());
+    const MeshRenderer& mr = *c.renderer;
+    Member& m = members_.emplace_back();
+    m.renderer = c.renderer;
+    m.mesh = *c.mesh;
+    m.version = mesh.version();
+    m.model = c.model;
+    for (const auto& mat : mr.sharedMaterials()) m.materials.push_back(mat.get());
+    m.receiveShadows = mr.receiveShadows;
+    m.castShadows = mr.castShadows;
+    m.seen = generation_;
+    m.drawsFrom = c.member ? generation_ : generation_ + 1;  // this frame draws the others on their own
+    t.member = static_cast<std::int32_t>(member);
+    ++activeMembers_;
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    const auto& mv = mesh.vertices();
+    const auto& mn = mesh.normals();
+    const auto& mu = mesh.uv();
+    for (std::size_t i = 0; i < mv.size(); ++i) {
+      vertices.push_back(c.model.MultiplyPoint3x4(mv[i]));
+      normals.push_back(c.model.MultiplyVector(i < mn.size() ? mn[i] : Vector3::Up()));
+      uvs.push_back(i < mu.size() ? mu[i] : Vector2::Zero());
+    }
+    const auto& mats = mr.sharedMaterials();
+    for (int s = 0; s < mesh.subMeshCount(); ++s) {
+      const std::shared_ptr<Material>& mat = mats[std::min(static_cast<std::size_t>(s), mats.size() - 1)];
+      std::size_t g = 0;
+      while (g < groups_.size() && !(groups_[g].material == mat && groups_[g].receiveShadows == mr.receiveShadows)) ++g;
+      if (g == groups_.size()) {
+        groups_.push_back({mat, mr.receiveShadows, {}});
+        groupIndices.emplace_back();
+      }
+      std::vector<std::uint32_t>& gi = groupIndices[g];
+      const std::size_t first = gi.size();
+      for (const std::uint32_t i : mesh.GetTriangles(s)) gi.push_back(base + i);
+      addSpan(groups_[g].spans, member, first, gi.size());
+      if (mr.castShadows) {
+        const std::size_t sf = shadowIndices.size();
+        for (const std::uint32_t i : mesh.GetTriangles(s)) shadowIndices.push_back(base + i);
+        addSpan(shadowSpans_, member, sf, shadowIndices.size());
+      }
+    }
+  }
+  if (staticBatch_ == nullptr) {
+    staticBatch_ = std::make_shared<Mesh>();
+    staticBatch_->name = "Static batch";
+  }
+  Mesh& batch = *staticBatch_;
+  batch.Clear();
+  batch.SetVertices(std::move(vertices));
+  batch.SetNormals(std::move(normals));
+  batch.SetUVs(0, std::move(uvs));
+  batch.SetSubMeshCount(static_cast<int>(groups_.size()) + 1);
+  batch.SetTriangles(std::move(shadowIndices), 0);
+  for (std::size_t g = 0; g < groups_.size(); ++g)
+    batch.SetTriangles(std::move(groupIndices[g]), static_cast<int>(g) + 1);
+  batch.RecalculateBounds();
+}
+
+std::size_t DrawListBuilder::AddStaticRuns(const std::vector<Span>& spans, int subMesh, Material* material,
+                                           bool receiveShadows, std::vector<MeshDraw>& out) {
+  std::size_t runs = 0;
+  const auto draws = [this](const Span& s) {
+    const Member& m = members_[s.member];
+    return m.active && m.drawsFrom <= generation_;
+  };
+  std::size_t i = 0;
+  while (i < spans.size()) {
+    if (!draws(spans[i])) {
+      ++i;
+      continue;
+    }
+    const std::uint32_t first = spans[i].first;
+    std::uint32_t end = first;
+    // Spans of one submesh follow each other: a run ends at the first member that left.
+    for (; i < spans.size() && draws(spans[i]); ++i) end = spans[i].first + spans[i].count;
+    out.push_back(
+        {staticBatch_.get(), subMesh, material, receiveShadows, end - first, list_.instances.size(), 1, first});
+    list_.instances.push_back(Matrix4x4::Identity());
+    ++runs;
+  }
+  return runs;
 }
 
 void DrawListBuilder::ScreenRect::Add(const ScreenRect& o) {

@@ -27,6 +27,7 @@ void RenderScene::Add(Renderer* renderer) {
   }
   index_.emplace(renderer, slot);
   renderers_.push_back(renderer);
+  renderer->sceneSerial_ = ++serial_;
 }
 
 template <class T>

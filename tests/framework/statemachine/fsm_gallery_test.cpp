@@ -12,28 +12,18 @@
 #include "framework/statemachine/state_machine_controller.h"
 #include "fsm_actor_behaviours.h"
 #include "gallery_components.h"
-#include "host/anim/anim_types.h"
-#include "host/audio/audio_module.h"
 #include "host/content/content_loader.h"
 #include "host/content/content_source.h"
-#include "host/physics/physics_module.h"
 #include "host/render/material.h"
-#include "host/render/render_types.h"
-#include "host/ui/ui_module.h"
 
 namespace {
 
 TEST(FsmGalleryCorner, TheActorCyclesThroughItsThreeStatesOnItsPad) {
-  host::RegisterRenderTypes();
-  host::RegisterAnimTypes();
-  host::RegisterPhysicsTypes();
-  host::RegisterAudioTypes();
-  host::RegisterUiTypes();
-  gallery::RegisterGalleryComponents();
+  gallery::RegisterGallerySceneTypes();
   host::test::TestWorld w;
   host::FolderContentSource folder{STAMP_SOURCE_CONTENT_DIR};
   host::ContentLoader loader{w.world, folder};
-  auto roots = loader.LoadScene("scenes/gallery.scene.json");
+  auto roots = loader.LoadScene(gallery::kScenePath);
   ASSERT_TRUE(roots) << roots.error().message;
 
   host::GameObject* actor = w.world.Find("FSM Actor");

@@ -7,13 +7,8 @@
 #include "common/test_world.h"
 #include "gallery_components.h"
 #include "helpers_pool_fountain.h"
-#include "host/anim/anim_types.h"
-#include "host/audio/audio_module.h"
 #include "host/content/content_loader.h"
 #include "host/content/content_source.h"
-#include "host/physics/physics_module.h"
-#include "host/render/render_types.h"
-#include "host/ui/ui_module.h"
 
 namespace {
 
@@ -28,16 +23,11 @@ std::size_t VisibleBalls(const gallery::PoolFountain& fountain) {
 }
 
 TEST(HelpersGallery, PoolCornerStopsCreatingObjectsAfterItsFirstFill) {
-  host::RegisterRenderTypes();
-  host::RegisterAnimTypes();
-  host::RegisterPhysicsTypes();
-  host::RegisterAudioTypes();
-  host::RegisterUiTypes();
-  gallery::RegisterGalleryComponents();
+  gallery::RegisterGallerySceneTypes();
   host::test::TestWorld w;
   host::FolderContentSource content{STAMP_SOURCE_CONTENT_DIR};
   host::ContentLoader loader{w.world, content};
-  auto scene = loader.LoadScene("scenes/gallery.scene.json");
+  auto scene = loader.LoadScene(gallery::kScenePath);
   ASSERT_TRUE(scene) << scene.error().message;
   auto* fountain = w.world.FindObjectOfType<gallery::PoolFountain>();
   ASSERT_NE(fountain, nullptr);

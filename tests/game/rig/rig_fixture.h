@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "common/test_world.h"
 #include "game/audio/sound_manager.h"
 #include "game/economy/income_ui.h"
@@ -49,10 +49,7 @@ struct Cell {
 class RigFixture : public ::testing::Test {
  protected:
   RigFixture() {
-    static std::atomic<int> counter{0};
-    dataDir_ = fs::temp_directory_path() / ("rig-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(dataDir_);
-    host::DataFolder::Set(dataDir_);
+    host::DataFolder::Set(data_.path());
     physics.Attach(w.world);
     w.world.SetService<host::AudioSystem>(&audio);
 
@@ -81,8 +78,6 @@ class RigFixture : public ::testing::Test {
   ~RigFixture() override {
     physics.Detach();
     host::DataFolder::Set({});
-    std::error_code ec;
-    fs::remove_all(dataDir_, ec);
   }
 
   static std::shared_ptr<host::Material> MakeMaterial(const std::string& name) {
@@ -136,6 +131,9 @@ class RigFixture : public ::testing::Test {
   }
   std::vector<std::int32_t> SavedIndexes(const std::string& zone) const { return saver->GetStampedIndexes(zone); }
 
+  // Fresh for every test (a folder left by an earlier process of the same id is emptied) and removed
+  // after the world, whose objects may still write their saves while it dies.
+  host::test::TempFolder data_{"rig"};
   host::PhysicsWorld physics;  // services outlive the world's objects
   host::AudioSystem audio;
   host::test::TestWorld w;
@@ -148,9 +146,6 @@ class RigFixture : public ::testing::Test {
   std::shared_ptr<host::Material> base = MakeMaterial("Base");
   std::shared_ptr<host::Material> top = MakeMaterial("Top");
   std::shared_ptr<host::Material> highlight = MakeMaterial("Highlight");
-
- private:
-  fs::path dataDir_;
 };
 
 }  // namespace rigtest

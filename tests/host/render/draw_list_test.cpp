@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -380,4 +381,90 @@ TEST_F(DrawListTest, MeshesOfSeveralOpaqueSubmeshesCastInOneDraw) {
   ASSERT_EQ(glass.shadowDraws.size(), 1U);
   EXPECT_EQ(glass.shadowDraws[0].subMesh, 0) << "the transparent submesh casts nothing";
   EXPECT_EQ(glass.shadowDraws[0].indexCount, 12U);
+}
+
+// The debug dump names every pass's draws, one line each, so a frame's calls can be told apart.
+TEST_F(DrawListTest, DescribeListsEveryDrawByPassMeshAndMaterial) {
+  auto mesh = Mesh::CreateBox();
+  mesh->name = "Crate";
+  auto* go = w.Make("Crate");
+  go->transform().SetPosition({0, 0, 4});
+  go->AddComponent<host::MeshFilter>()->mesh = mesh;
+  floorMaterial->name = "Wood";
+  go->AddComponent<MeshRenderer>()->SetSharedMaterials({floorMaterial});
+  const DrawList& l = Frame();
+  const std::string text = l.Describe();
+  EXPECT_NE(text.find("shadow mesh=Crate sub=0 material=- instances=1 indices=36\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("opaque mesh=Crate sub=0 material=Wood instances=1 indices=36\n"), std::string::npos) << text;
+  EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), l.DrawCalls());
+}
+
+// Renderers that stood still are baked into the static batch once, at a level's worth of them; a
+// member that moves leaves it without a bake (its spans are skipped), and the batch draws the same
+// triangles in fewer draws.
+TEST_F(DrawListTest, StaticBatchBakesOnceAndSkipsMembersThatMove) {
+  std::vector<MeshRenderer*> boxes;
+  for (int i = 0; i < 10; ++i) boxes.push_back(Box({-4.5f + static_cast<float>(i), 0, 6}));
+  const std::size_t boxIndices = box->GetTriangles(0).size();
+  const DrawList& first = Frame();
+  const std::int64_t triangles = first.Triangles();
+  EXPECT_EQ(first.staticBakes, 0);
+  for (int f = 0; f < 40; ++f) Frame();
+  const DrawList& still = Frame();
+  EXPECT_EQ(still.staticBakes, 1);
+  ASSERT_EQ(still.ShadowDrawCalls(), 1);
+  EXPECT_EQ(still.shadowDraws[0].indexCount, 10 * boxIndices);
+  EXPECT_EQ(still.Triangles(), triangles) << "the same triangles, in fewer draws";
+  // The middle box moves: the batch draws the runs on either side of it, and it draws on its own.
+  boxes[5]->transform().SetPosition({0.5f, 3, 6});
+  const DrawList& moved = Frame();
+  EXPECT_EQ(moved.staticBakes, 1) << "a mover is no reason to bake";
+  ASSERT_EQ(moved.ShadowDrawCalls(), 3);
+  EXPECT_EQ(moved.shadowDraws[1].indexCount, 5 * boxIndices);
+  EXPECT_EQ(moved.shadowDraws[2].firstIndex, 6 * boxIndices);
+  EXPECT_EQ(moved.Triangles(), triangles);
+  for (int f = 0; f < 40; ++f) Frame();
+  EXPECT_EQ(Frame().staticBakes, 1) << "one renderer waiting does not bake again";
+  w.world.Destroy(&boxes[0]->gameObject());
+  Frame();
+  const DrawList& gone = Frame();
+  EXPECT_EQ(gone.Triangles(), triangles - static_cast<std::int64_t>(boxIndices / 3) * 2);
+}
+
+// A renderer away during a bake keeps no claim on the new batch: when it comes back, every member
+// of the batch still draws (it once named the member that now holds its old place).
+TEST_F(DrawListTest, RendererBackAfterABakeLeavesTheNewMembersDrawn) {
+  std::vector<MeshRenderer*> boxes;
+  for (int i = 0; i < 10; ++i) boxes.push_back(Box({-4.5f + static_cast<float>(i), 0, 6}));
+  for (int f = 0; f < 40; ++f) Frame();
+  ASSERT_EQ(Frame().staticBakes, 1);
+  boxes[0]->gameObject().SetActive(false);
+  for (int i = 0; i < 10; ++i) Box({-4.5f + static_cast<float>(i), 0, 8});
+  for (int f = 0; f < 40; ++f) Frame();
+  const DrawList& baked = Frame();
+  ASSERT_EQ(baked.staticBakes, 2);
+  const std::int64_t triangles = baked.Triangles();
+  boxes[0]->gameObject().SetActive(true);
+  const DrawList& back = Frame();
+  const std::int64_t box = static_cast<std::int64_t>(this->box->GetTriangles(0).size() / 3);
+  EXPECT_EQ(back.Triangles(), triangles + 2 * box) << "the returning box casts and draws; no member is lost";
+}
+
+// A group split into more runs than it is worth (every other member moved) gives its members up:
+// from the next frame they draw as instances of their mesh, and stay out while they stand still.
+TEST_F(DrawListTest, StaticGroupSplitTooFarDrawsItsMembersAsInstances) {
+  std::vector<MeshRenderer*> boxes;
+  for (int i = 0; i < 10; ++i) boxes.push_back(Box({-4.5f + static_cast<float>(i), 0, 6}));
+  for (int f = 0; f < 40; ++f) Frame();
+  ASSERT_EQ(Frame().opaqueDraws.size(), 1U);
+  const std::int64_t triangles = Frame().Triangles();
+  for (int i = 1; i < 10; i += 2) boxes[static_cast<std::size_t>(i)]->transform().SetPosition({-4.5f + i, 2, 6});
+  EXPECT_EQ(Frame().opaqueDraws.size(), 6U) << "five runs of the batch, the five movers in one instanced draw";
+  for (int f = 0; f < 40; ++f) {
+    const DrawList& l = Frame();
+    ASSERT_EQ(l.opaqueDraws.size(), 1U) << "frame " << f;
+    EXPECT_EQ(l.opaqueDraws[0].instanceCount, 10U);
+    EXPECT_EQ(l.Triangles(), triangles);
+    EXPECT_EQ(l.staticBakes, 1);
+  }
 }

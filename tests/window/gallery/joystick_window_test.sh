@@ -7,22 +7,13 @@
 # The window is 720x1280, the canvas's reference size, so canvas units are pixels. Game positions
 # have their origin at the lower left; xdotool's and the pictures' at the upper left.
 set -euo pipefail
+. "$(dirname "$0")/../gallery_window.sh"
 game=$1
 out=$2
 rm -rf "$out"
 mkdir -p "$out"
 
-"$game" --scene scenes/gallery.scene.json --seconds 30 --no-save 2>"$out/game.log" &
-pid=$!
-cleanup() { kill "$pid" 2>/dev/null || true; }
-trap cleanup EXIT
-
-wid=$(xdotool search --sync --onlyvisible --name "Stamp Rally" | head -n 1)
-for _ in $(seq 1 100); do
-  grep -q "app.start" "$out/game.log" && break
-  sleep 0.1
-done
-sleep 1.5
+start_gallery --seconds 30 --no-save
 
 shot() { import -window "$wid" "$out/$1.png"; }
 at() { xdotool mousemove --window "$wid" "$1" "$((1280 - $2))"; sleep 0.1; }

@@ -8,23 +8,13 @@
 # The canvases are designed at 720x1280, the window's size, so canvas units are pixels here. Game
 # positions have their origin at the lower left, xdotool's at the upper left: y_x = 1280 - y.
 set -euo pipefail
+. "$(dirname "$0")/../gallery_window.sh"
 game=$1
 out=$2
 rm -rf "$out"
 mkdir -p "$out"
 
-"$game" --scene scenes/gallery.scene.json --seconds 16 --screenshot-at 14 --screenshot "$out/tabs.png" \
-  --data-dir "$out/data" 2>"$out/game.log" &
-pid=$!
-cleanup() { kill "$pid" 2>/dev/null || true; }
-trap cleanup EXIT
-
-wid=$(xdotool search --sync --onlyvisible --name "Stamp Rally" | head -n 1)
-for _ in $(seq 1 100); do
-  grep -q "app.start" "$out/game.log" && break
-  sleep 0.1
-done
-sleep 1.5
+start_gallery --seconds 16 --screenshot-at 14 --screenshot "$out/tabs.png" --data-dir "$out/data"
 
 at() { xdotool mousemove --window "$wid" "$1" "$((1280 - $2))"; sleep 0.05; }
 press() { at "$1" "$2"; xdotool mousedown 1; sleep 0.2; }

@@ -9,23 +9,13 @@
 # positions have their origin at the lower left, xdotool's at the upper left: y_x = 1280 - y.
 # The list's viewport spans x 8..352, y 64..484.
 set -euo pipefail
+. "$(dirname "$0")/../gallery_window.sh"
 game=$1
 out=$2
 rm -rf "$out"
 mkdir -p "$out"
 
-"$game" --scene scenes/gallery.scene.json --seconds 12 --screenshot-at 10 --screenshot "$out/lists.png" \
-  --no-save 2>"$out/game.log" &
-pid=$!
-cleanup() { kill "$pid" 2>/dev/null || true; }
-trap cleanup EXIT
-
-wid=$(xdotool search --sync --onlyvisible --name "Stamp Rally" | head -n 1)
-for _ in $(seq 1 100); do
-  grep -q "app.start" "$out/game.log" && break
-  sleep 0.1
-done
-sleep 1.5
+start_gallery --seconds 12 --screenshot-at 10 --screenshot "$out/lists.png" --no-save
 
 at() { xdotool mousemove --window "$wid" "$1" "$((1280 - $2))"; sleep 0.05; }
 # The flick: 300 pixels up in steps, released right after the last step.

@@ -349,6 +349,10 @@ struct GlesRenderer::Impl {
         range.count = 0;
         for (const auto& r : g->subMeshes) range.count += r.count;
       }
+      // A run of the static batch: part of its submesh.
+      if (d.firstIndex >= static_cast<std::uint32_t>(range.count)) continue;
+      range.first += static_cast<GLsizei>(d.firstIndex);
+      range.count = std::min(range.count - static_cast<GLsizei>(d.firstIndex), static_cast<GLsizei>(d.indexCount));
       if (range.count == 0) continue;
       if (materials) {
         SetMaterial(p, *d.material);

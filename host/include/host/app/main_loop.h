@@ -11,6 +11,8 @@
 #include "host/app/app_module.h"
 #include "host/app/command_line.h"
 #include "host/app/platform.h"
+#include "host/content/content_source.h"
+#include "host/core/result.h"
 
 namespace host {
 
@@ -32,6 +34,9 @@ struct AppSetup {
   std::string defaultScene;
   // Tried in order when --content is not given; the first that exists wins.
   std::vector<std::filesystem::path> contentCandidates;
+  // Optional: opens the run's content when --content is not given, in place of the candidates
+  // (on Android: the archive among the app's packaged assets, which are no files of the file system).
+  std::function<Result<std::unique_ptr<ContentSource>>()> openContent;
   // Made in this order before the command line is parsed (each adds its options), attached in
   // this order before the start scene loads, destroyed after the world.
   std::vector<AppModuleFactory> modules;

@@ -75,6 +75,14 @@ inline constexpr std::size_t kMaxContentArchiveEntries = 65536;
 // archive, or has more than kMaxContentArchiveEntries entries.
 Result<std::unique_ptr<ContentSource>> OpenContentArchive(const std::filesystem::path& file);
 
+// Upper bound on the size of an archive read whole into memory (OpenContentArchiveBytes).
+inline constexpr std::size_t kMaxContentArchiveBytes = std::size_t{512} * 1024 * 1024;
+
+// The same over an archive already in memory (one the platform hands over whole, such as an
+// Android app's asset); `name` is the archive's for messages. The source keeps the bytes.
+// "content.archive" as above, and for more than kMaxContentArchiveBytes.
+Result<std::unique_ptr<ContentSource>> OpenContentArchiveBytes(std::string bytes, const std::string& name);
+
 // A folder source for a folder, an archive source for any other existing file.
 Result<std::unique_ptr<ContentSource>> OpenContentSource(const std::filesystem::path& folderOrArchive);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The physics app module and the registration of the physics components with the content
-// registry (BoxCollider, SphereCollider, CapsuleCollider, Rigidbody, ParentConstraint).
+// registry (BoxCollider, SphereCollider, CapsuleCollider, Rigidbody, ParentConstraint, BallJoint).
 #include <memory>
 
 #include "host/app/app_module.h"

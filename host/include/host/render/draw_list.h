@@ -11,8 +11,10 @@
 // Build.
 //
 // Passes, in the order a backend submits them:
-//   1. shadow: opaque shadow casters in the light's box (only when `light.shadows`)
-//   2. opaque: groups of (mesh, submesh, material, receiveShadows), one instanced draw each
+//   1. shadow: opaque shadow casters in the light's box (only when `light.shadows`), then the
+//      static batch's casters: still renderers baked in world space into one mesh (see below)
+//   2. opaque: the static batch's groups of (material, receiveShadows), then groups of (mesh,
+//      submesh, material, receiveShadows), one instanced draw each
 //   3. transparent: back to front; neighbours in that order that draw alike (same mesh and
 //      submesh, materials that draw the same) are one instanced draw, and so are farther ones
 //      where nothing drawn in between overlaps them on screen. Invisible ones are left out.
@@ -21,6 +23,8 @@
 // OverlayDrawList when a backend asks (host/render/overlay.h).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +37,7 @@ namespace host {
 
 class Material;
 class Mesh;
+class MeshRenderer;
 class ParticleSystem;
 class RenderScene;
 class World;
@@ -68,9 +73,10 @@ struct MeshDraw {
   int subMesh = 0;               // or kWholeMesh
   Material* material = nullptr;  // null in the shadow pass
   bool receiveShadows = true;
-  std::uint32_t indexCount = 0;   // of the submesh (or the whole mesh), > 0
+  std::uint32_t indexCount = 0;   // of the submesh (or the whole mesh) from firstIndex on, > 0
   std::size_t firstInstance = 0;  // in DrawList::instances
   std::size_t instanceCount = 0;  // > 0
+  std::uint32_t firstIndex = 0;   // into the submesh's indices: a run of the static batch
 };
 
 // One draw of the stream pass: a range of DrawList::streamIndices.
@@ -97,6 +103,7 @@ struct DrawList {
   // (only transparent submeshes whose material's alpha is 0).
   int objectsCulled = 0;
   int particlesDrawn = 0;
+  int staticBakes = 0;  // how many times the builder baked its static batch, this frame's bake included
 
   // Draw calls as an instancing backend issues them: one per MeshDraw and StreamDraw, the
   // shadow pass included.
@@ -106,6 +113,9 @@ struct DrawList {
   std::int64_t Triangles() const;
   // Empties every list, keeping the buffers' capacity.
   void Clear();
+  // One line per draw of every pass (pass, mesh, submesh, material, instances, indices), for
+  // finding what a frame's draw calls are.
+  std::string Describe() const;
 };
 
 class DrawListBuilder {
@@ -186,7 +196,72 @@ class DrawListBuilder {
     bool rectKnown;   // computed only when another draw has to be tested against it
   };
 
+  // The static batch: renderers of opaque submeshes only that stood still for kSettleFrames are
+  // baked, placed by their model matrices, into one mesh of the builder's own: submesh 0 holds the
+  // casters' triangles (the shadow pass), submesh 1 + g those of group g (one material and
+  // receiveShadows setting). A member that moves, changes or goes leaves the batch without a bake:
+  // its index spans are skipped, so a submesh draws as the runs of spans of members still in place.
+  // The batch is baked again only when the renderers waiting to join are at least as many as its
+  // members (a level that came: the game's props and scenery all at once), never for a few movers.
+  static constexpr std::uint32_t kSettleFrames = 30;  // still frames before a renderer may join
+  static constexpr std::size_t kMinBake = 8;          // renderers waiting before a bake is worth it
+  // Runs a group may split into before its members leave the batch for good (they then draw as
+  // instances of their meshes: a level's cells, each leaving when it is stamped, would otherwise
+  // draw as many runs as there are gaps).
+  static constexpr std::size_t kMaxGroupRuns = 4;
+  static constexpr std::size_t kMaxBatchVertices = std::size_t{1} << 22;
+  static constexpr std::int32_t kNoMember = -1;
+  static constexpr std::int32_t kLeftOut = -2;  // did not fit the batch, or left a split group: waits for its next move
+  struct Tracked {                              // every renderer's last state
+    Matrix4x4 model;
+    const Mesh* mesh = nullptr;
+    std::uint64_t version = 0;
+    std::uint64_t seen = 0;    // the generation_ it was last seen in
+    std::uint64_t serial = 0;  // the renderer's sceneSerial: a new one at this address starts afresh
+    std::uint32_t stillFrames = 0;
+    std::int32_t member = kNoMember;  // in members_, or kNoMember, kLeftOut
+    // It was a member and left: it joins at the next bake but is no reason for one (a mover that
+    // stops now and then would otherwise bake the batch again and again).
+    bool left = false;
+  };
+  struct Member {
+    const MeshRenderer* renderer = nullptr;
+    std::shared_ptr<Mesh> mesh;  // held, so that no other mesh comes back at its address
+    std::uint64_t version = 0;
+    Matrix4x4 model;
+    std::vector<const Material*> materials;  // the renderer's, as baked
+    bool receiveShadows = true;
+    bool castShadows = true;
+    bool active = true;  // false once it moved, changed or went: its spans are skipped until the next bake
+    std::uint64_t seen = 0;
+    std::uint64_t drawsFrom = 0;  // the first generation_ the batch draws it in
+  };
+  struct Span {  // one member's indices in one submesh of the batch
+    std::uint32_t member, first, count;
+  };
+  struct Group {
+    std::shared_ptr<Material> material;
+    bool receiveShadows;
+    std::vector<Span> spans;
+  };
+  struct Candidate {  // a renderer that the next bake would take
+    const MeshRenderer* renderer;
+    const std::shared_ptr<Mesh>* mesh;  // its filter's, alive for this frame
+    Matrix4x4 model;
+    bool member;  // drawn by the batch this frame already (else drawn on its own this frame)
+  };
+
   void Gather(World& world, const RenderScene& scene);
+  // Updates `mr`'s tracking; true when its static batch member draws it this frame.
+  bool StaticBatchDraws(const MeshRenderer* mr, const std::shared_ptr<Mesh>& mesh, const Matrix4x4& model,
+                        bool allOpaque);
+  // Retires members not seen this frame, bakes when enough renderers wait, adds the batch's draws.
+  void FlushStaticBatch();
+  void BakeStaticBatch();
+  // Appends one draw per run of active members' spans of the batch's submesh `subMesh`; returns
+  // how many.
+  std::size_t AddStaticRuns(const std::vector<Span>& spans, int subMesh, Material* material, bool receiveShadows,
+                            std::vector<MeshDraw>& out);
   void Flatten(const BatchSet& set, std::vector<MeshDraw>& out);
   void BatchTransparent();
   ScreenRect RectOf(const Transparent& t) const;
@@ -198,6 +273,17 @@ class DrawListBuilder {
   std::vector<TransparentOrder> transparentOrder_;
   std::vector<TransparentBatch> transparentBatches_;
   std::vector<ParticleSystem*> particleSystems_;
+  std::unordered_map<const MeshRenderer*, Tracked> tracked_;
+  std::uint64_t generation_ = 0;
+  std::size_t trackedSeen_ = 0;  // renderers looked up this frame
+  std::vector<Member> members_;
+  std::size_t activeMembers_ = 0;
+  std::vector<Group> groups_;
+  std::vector<Span> shadowSpans_;
+  std::vector<Candidate> candidates_;  // this frame's active members and waiting renderers
+  std::size_t waiting_ = 0;            // renderers in candidates_ that are not members and never left
+  int bakes_ = 0;
+  std::shared_ptr<Mesh> staticBatch_;  // kept for the builder's life: a backend keeps its buffers
 };
 
 }  // namespace host

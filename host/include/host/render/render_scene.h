@@ -3,6 +3,7 @@
 // are active and enabled (from OnEnable to OnDisable), so a frame never walks the hierarchy.
 // Set by the render module for every run (also headless, where nothing draws).
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +41,7 @@ class RenderScene {
   std::vector<MeshRenderer*> meshRenderers_;
   std::vector<LineRenderer*> lineRenderers_;
   std::unordered_map<const Renderer*, Slot> index_;
+  std::uint64_t serial_ = 0;  // the last Renderer::sceneSerial given
 };
 
 }  // namespace host

@@ -3,6 +3,7 @@
 // renderers). It holds the material slots: shared materials (as set, possibly used by others) and,
 // on first use of material()/materials(), per-object instances that only this renderer uses.
 // A disabled renderer, or one on an inactive object, is not drawn.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -45,10 +46,16 @@ class Renderer : public Component {
 
   static void Describe(TypeBuilder<Renderer>& t);
 
+  // Unique per addition to the RenderScene (0: never added): a renderer that was away and came
+  // back, or a new one at a freed one's address, is told apart from one that stayed.
+  std::uint64_t sceneSerial() const { return sceneSerial_; }
+
  protected:
   RenderScene* scene_ = nullptr;
 
  private:
+  friend class RenderScene;
+  std::uint64_t sceneSerial_ = 0;
   Material* InstanceAt(std::size_t index);
   std::vector<std::shared_ptr<Material>> materials_;
   std::vector<const Material*> instances_;  // instances made here (identity only)

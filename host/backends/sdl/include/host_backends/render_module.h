@@ -9,6 +9,7 @@
 // list (median and maximum over the frames; docs/render.md), the same figures with or without a GPU.
 // With --screenshot FILE it writes the frame at game time --screenshot-at (default 0) as a PNG,
 // once, after the world's step and before the platform presents it.
+// While the renderer draws the frames it is the ScreenCapture service's writer (game code's screenshots).
 #include <filesystem>
 #include <memory>
 #include <string>

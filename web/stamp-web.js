@@ -1,6 +1,12 @@
 // Loads the game: checks for WebGL 2, downloads content.zip with a progress bar, mounts the save
-// folder from IndexedDB, then runs stampgame.wasm. URL parameters: ?autoplay (the bot plays level 1),
-// ?seconds=N (stop after N seconds of game time), ?frame-dt=S (fixed step, for reproducible frames).
+// folder from IndexedDB, then runs stampgame.wasm. URL parameters are the game's own options:
+//   ?autoplay                      the bot plays
+//   &seconds=N &levels=N           stop after N seconds of game time, or N finished levels
+//   &frame-dt=S &seed=N            a fixed step and seed, for reproducible frames
+//   &screenshot=/F.png&screenshot-at=T   a PNG of the frame at game time T, in the page's memory
+//   &summary=-                     the run's JSON summary at its end (window.stampStatus.summary)
+// window.stampStatus tells a test what happened: phase (loading, running, finished, failed), the
+// time to the first frame, the log, the summary, and how many write-backs of the save folder ended.
 'use strict';
 (function () {
   const message = document.getElementById('message');
@@ -8,7 +14,8 @@
   const overlay = document.getElementById('overlay');
   const canvas = document.getElementById('canvas');
   const params = new URLSearchParams(location.search);
-  const status = { phase: 'loading', firstFrameMs: null, log: [] };
+  const status = { phase: 'loading', firstFrameMs: null, log: [], stdout: [], summary: null, persisted: 0,
+                   syncing: false };
   window.stampStatus = status;  // read by the browser test
 
   function fail(text) {
@@ -35,8 +42,27 @@
 
   const args = ['--content', '/content.zip'];
   if (params.has('autoplay')) args.push('--autoplay');
-  if (params.has('seconds')) args.push('--seconds', params.get('seconds'));
-  if (params.has('frame-dt')) args.push('--frame-dt', params.get('frame-dt'));
+  // Options with a value; the game checks each one as it does on the command line.
+  for (const name of ['seconds', 'levels', 'frame-dt', 'seed', 'screenshot', 'screenshot-at', 'summary']) {
+    if (params.has(name)) args.push('--' + name, params.get(name));
+  }
+
+  // The run has ended (the game's last log line): the summary, if asked for, is all of stdout.
+  function finished() {
+    status.phase = 'finished';
+    if (params.get('summary') === '-') {
+      try { status.summary = JSON.parse(status.stdout.join('\n')); } catch (e) { status.summaryError = String(e); }
+    }
+  }
+  // A file of the page's memory file system (a screenshot), as base64, or null.
+  window.stampReadFile = (path) => {
+    try {
+      const bytes = FS.readFile(path);
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    } catch (e) { return null; }
+  };
 
   async function download(url) {
     const response = await fetch(url);
@@ -63,17 +89,23 @@
   window.Module = {
     canvas: canvas,
     arguments: args,
-    print: (t) => { status.log.push(t); console.log(t); },
-    printErr: (t) => { status.log.push(t); console.warn(t); },
+    print: (t) => { status.stdout.push(t); console.log(t); },
+    printErr: (t) => {
+      status.log.push(t);
+      if (status.log.length > 4000) status.log.splice(0, 2000);  // a long session keeps its last lines
+      console.warn(t);
+      if (t.includes('app.stop: ')) finished();
+    },
     // Writes the save folder back to IndexedDB (after every durable write); coalesced.
     stampPersist: function () {
       if (syncing) { again = true; return; }
-      syncing = true;
+      syncing = status.syncing = true;
       FS.syncfs(false, (err) => {
         syncing = false;
-        status.persisted = (status.persisted || 0) + 1;
         if (err) console.warn('web.persist_failed: ' + err);
-        if (again) { again = false; Module.stampPersist(); }
+        if (again) { again = false; Module.stampPersist(); return; }
+        status.syncing = false;
+        status.persisted += 1;
       });
     },
     stampNoWebGL: () => fail('This browser could not create a WebGL 2 context for the game.'),

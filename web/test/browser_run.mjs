@@ -53,7 +53,6 @@ async function run(page, port, query, timeoutMs, during) {
     phase: stampStatus.phase, error: stampStatus.error || null, firstFrameMs: stampStatus.firstFrameMs,
     summary: stampStatus.summary, summaryError: stampStatus.summaryError || null,
     log: stampStatus.log.filter((l) => !l.startsWith('[I]') || /run\.|app\.stop|screenshot\./.test(l)),
-    canvas: [canvas.width, canvas.height],
   }));
 }
 
@@ -69,9 +68,17 @@ function pick(s) {
 }
 
 async function level1(page, port) {
+  // A fixed-step run must leave the page its animation frames: while the bot plays (over a minute
+  // here) the page answers and the run is still going; a main loop that never yielded would hold
+  // the page until the run's end.
+  let midRun = null;
+  const during = async () => {
+    await sleep(3000);
+    midRun = await page.evaluate(() => stampStatus.phase);
+  };
   const first = await run(page, port, `autoplay&levels=1&seed=1&frame-dt=${kFrameDt}&summary=-` +
-                                      `&screenshot=/frame.png&screenshot-at=${shotAt}`, 600000);
-  const checks = [];
+                                      `&screenshot=/frame.png&screenshot-at=${shotAt}`, 600000, during);
+  const checks = [['the page answers while the game runs', midRun === 'running']];
   const shot = await page.evaluate(() => window.stampReadFile('/frame.png'));
   if (shot) writeFileSync(`${out}/web-frame.png`, Buffer.from(shot, 'base64'));
   checks.push(['screenshot written', shot !== null]);

@@ -26,27 +26,10 @@ void PersistDataFolder() {
 
 // The SDL window with the browser's pacing. It is an SdlPlatform, so the render module finds its
 // window and GL context as it does on the desktop.
-//
-// Every frame starts by yielding to the browser until its next animation frame, whatever the run's
-// clock: a fixed --frame-dt run never sleeps, and without the yield the page would draw nothing and
-// answer nothing until the run ended. The wait lies before the frame's clock starts, so frame
-// times in the summary are the game's own work, as on the desktop.
 class WebPlatform final : public SdlPlatform {
  public:
   explicit WebPlatform(SdlWindowOptions options) : SdlPlatform(std::move(options)) {}
-  void PumpEvents(World& world) override {
-    WaitForAnimationFrame();
-    SdlPlatform::PumpEvents(world);
-  }
-  // The next frame's yield already waits one animation frame; only a frame rate below the
-  // browser's (a longer sleep) waits for more of them.
-  void SleepSeconds(double seconds) override {
-    const double until = NowSeconds() + seconds;
-    while (until - NowSeconds() > kOneFrameSeconds) WaitForAnimationFrame();
-  }
-
- private:
-  static constexpr double kOneFrameSeconds = 1.0 / 60.0;
+  void SleepSeconds(double /*seconds*/) override { WaitForAnimationFrame(); }
 };
 
 }  // namespace

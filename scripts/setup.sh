@@ -15,6 +15,17 @@ packages=(
 # Navigation meshes (host/backends/detour): Recast and Detour.
 packages+=(librecast-dev)
 
+# ---- web (WebAssembly build and its browser test, scripts/web/) ----
+# Debian's Emscripten, dpkg-dev (dpkg-source unpacks the source packages scripts/web/build-deps.sh
+# builds) and Chromium, the headless browser of the web tests; npm installs their driver
+# (puppeteer-core) into the cache outside the clone. A Node.js that brings its own npm needs none.
+# STAMP_WEB=0 leaves the web packages out (scripts/test.sh then skips the web step).
+if [ "${STAMP_WEB:-1}" = 1 ]; then
+  packages+=(emscripten dpkg-dev chromium)
+  if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
+fi
+# ---- end of the web block ----
+
 # ---- arm64 cross build (the `arm64` preset: Debian's aarch64 toolchain, tests under qemu-user) ----
 # Installed by default, since scripts/test.sh runs the arm64 step; STAMP_ARM64=0 leaves it out
 # (scripts/play.sh does: playing needs none of it). The arm64 libraries install beside the native

@@ -32,3 +32,18 @@ echo "== window (dev, Xvfb) =="
 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1400x24 -nolisten tcp" \
   sh -c 'for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
          exec ctest --preset dev -j 1 -L window'
+# ---- web: the WebAssembly build (Emscripten) and its browser tests in headless Chromium (CTest
+# label "web"): level 1 played by the bot with a frame compared against the dev build's headless
+# screenshot, the save kept across a reload, and a drag with real pointer events ----
+# The libraries it links are built once into ~/.cache/stamp-web (outside the clone, by version);
+# STAMP_WEB=0 skips the step (scripts/setup.sh then installs none of its packages).
+if [ "${STAMP_WEB:-1}" = 1 ]; then
+  echo "== web (Emscripten, headless Chromium) =="
+  web_start=$SECONDS
+  STAMP_WEB_JOBS="$jobs" scripts/web/build-deps.sh
+  cmake --preset web -DSTAMP_NATIVE_STAMPGAME="$PWD/build/dev/apps/stampgame/stampgame" >/dev/null
+  cmake --build --preset web -j "$jobs"
+  ctest --test-dir build/web -L web -j 2 --output-on-failure
+  echo "web: $((SECONDS - web_start)) s"
+fi
+# ---- end of the web block ----

@@ -12,6 +12,7 @@
 #include "game/persistence/data_saver.h"
 #include "game/rig/stamped_tile.h"
 #include "game/rig/stamping_zone.h"
+#include "game/vehicle/player_controller.h"
 #include "host/app/summary.h"
 #include "host/core/log.h"
 #include "host/input/input.h"
@@ -72,7 +73,12 @@ host::Status GameRunModule::Attach(host::World& world, host::Platform& /*platfor
   return host::Status::Ok();
 }
 
-void GameRunModule::Detach(host::World& /*world*/) {
+void GameRunModule::Detach(host::World& world) {
+  // Where the run left the vehicle: what a test of real pointer input reads (the browser's drag test).
+  if (const PlayerController* player = world.FindObjectOfType<PlayerController>()) {
+    const host::Vector3 p = player->transform().position();
+    host::Log::Info("run.vehicle_position: x {:.3f}, z {:.3f}", p.x, p.z);
+  }
   if (!bot_) return;
   bot_->Uninstall();
   // A run stopped early (--frames, --seconds, a signal) leaves some moments unpictured: say which.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "host/core/log.h"
+#include "host/core/threads.h"
 
 SaveWriter::SaveWriter(SaveFile file) : file_(std::move(file)) {}
 
@@ -39,7 +40,11 @@ std::uint64_t SaveWriter::Submit(const SavedData& data) {
     waitingSequence_ = sequence;
     if (snapshot && !spare_) spare_.swap(snapshot);  // the replaced snapshot becomes the spare
   }
-  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  if constexpr (!host::kThreadsAvailable) {
+    Run(/*untilIdle=*/true);  // no writer thread: the write happens now, on the owner's thread
+    return sequence;
+  }
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(false); });
   wake_.notify_one();
   return sequence;
 }
@@ -78,10 +83,10 @@ host::Status SaveWriter::Delete() {
   return status;
 }
 
-void SaveWriter::Run() {
+void SaveWriter::Run(bool untilIdle) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return waiting_.has_value() || stop_; });
+    if (!untilIdle) wake_.wait(lock, [this] { return waiting_.has_value() || stop_; });
     if (!waiting_) return;  // stopping with nothing left to write
     SavedData snapshot = std::move(*waiting_);
     waiting_.reset();

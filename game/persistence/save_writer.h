@@ -15,6 +15,7 @@
 //
 // Every operation is for one owning thread (the main thread); only the writer's own thread runs
 // beside it. The thread starts with the first Submit; destruction writes what waits, then ends it.
+// Where the build has no threads (host::kThreadsAvailable), Submit does the write itself.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -54,7 +55,8 @@ class SaveWriter {
   std::uint64_t writtenSequence() const { return written_.load(std::memory_order_acquire); }
 
  private:
-  void Run();
+  // The writer's loop; with `untilIdle` (builds without threads) it writes what waits and returns.
+  void Run(bool untilIdle);
 
   SaveFile file_;  // the writer thread's once started; the owner's only while the writer is idle
   std::thread thread_;

@@ -4,11 +4,20 @@
 
 #include "host_backends/headless_platform.h"
 #include "host_backends/sdl_platform.h"
+#ifdef __EMSCRIPTEN__
+#include "host_backends/web_platform.h"
+#endif
 
 namespace host {
 
 std::unique_ptr<Platform> MakeAppPlatform(const AppOptions& o, const std::string& title,
                                           const std::string& drawReason) {
+#ifdef __EMSCRIPTEN__
+  // The page's canvas is the only display a browser build has.
+  (void)o;
+  (void)drawReason;
+  return MakeWebPlatform(title);
+#else
   const char* app = o.appName.c_str();
   if (!o.headless) {
     SdlWindowOptions w;
@@ -31,6 +40,7 @@ std::unique_ptr<Platform> MakeAppPlatform(const AppOptions& o, const std::string
     return nullptr;
   }
   return drawn;
+#endif
 }
 
 }  // namespace host

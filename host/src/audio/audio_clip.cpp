@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
+#include "host/core/bit_cast.h"
 #include "host/core/log.h"
 #include "host/content/content_source.h"
 
@@ -61,7 +61,7 @@ Error Bad(const std::string& name, std::string_view what) {
 
 float DecodeSample(const std::uint8_t* p, int bits, bool isFloat) {
   if (isFloat) {
-    const float f = std::bit_cast<float>(LoadU32(p));
+    const float f = host::bit_cast<float>(LoadU32(p));
     return std::isfinite(f) ? std::clamp(f, -1.0f, 1.0f) : 0.0f;
   }
   switch (bits) {

@@ -1,5 +1,6 @@
 #include "host/core/random.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace host {

@@ -2,10 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <type_traits>
 
 #include "host/storage/atomic_file.h"
 
@@ -33,11 +37,38 @@ std::vector<std::string_view> Words(std::string_view line) {
   return out;
 }
 
+#if !defined(__cpp_lib_to_chars)
+// A float in the decimal forms std::from_chars reads (optional '-', digits, '.', exponent), for
+// standard libraries whose from_chars reads integers only (libc++ 13, the WebAssembly build).
+template <class T>
+bool ParseDecimalFloat(std::string_view s, T& out) {
+  if (s.empty() || s.size() > 64 || s.front() == '+') return false;
+  for (char c : s) {
+    if ((c < '0' || c > '9') && c != '-' && c != '+' && c != '.' && c != 'e' && c != 'E') return false;
+  }
+  const std::string text(s);
+  char* end = nullptr;
+  errno = 0;
+  const T value =
+      std::is_same_v<T, float> ? std::strtof(text.c_str(), &end) : static_cast<T>(std::strtod(text.c_str(), &end));
+  if (end != text.c_str() + text.size() || errno == ERANGE) return false;
+  out = value;
+  return true;
+}
+#endif
+
 template <class T>
 bool ParseNumber(std::string_view s, T& out) {
-  const char* end = s.data() + s.size();
-  auto r = std::from_chars(s.data(), end, out);
-  return r.ec == std::errc() && r.ptr == end;
+#if !defined(__cpp_lib_to_chars)
+  if constexpr (std::is_floating_point_v<T>) {
+    return ParseDecimalFloat(s, out);
+  } else
+#endif
+  {
+    const char* end = s.data() + s.size();
+    auto r = std::from_chars(s.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end;
+  }
 }
 
 bool ParseCoordinate(std::string_view s, float& out) {

@@ -9,13 +9,35 @@ namespace host {
 using routine_detail::Task;
 using routine_detail::WaitKind;
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
+namespace {
+
+#if !HOST_ROUTINE_SYMMETRIC_TRANSFER
+// Runs `next` once the current resume returns; a coroutine no scheduler runs resumes it at once.
+void TransferTo(Task* t, std::coroutine_handle<> next) {
+  if (t != nullptr) {
+    t->next = next;
+  } else {
+    next.resume();
+  }
+}
+#endif
+
+}  // namespace
+
+routine_detail::Transfer Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();
   if (p.continuation) {
     if (p.task != nullptr) p.task->resumePoint = p.continuation;
+#if HOST_ROUTINE_SYMMETRIC_TRANSFER
     return p.continuation;
+#else
+    TransferTo(p.task, p.continuation);
+    return;
+#endif
   }
+#if HOST_ROUTINE_SYMMETRIC_TRANSFER
   return std::noop_coroutine();
+#endif
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -52,13 +74,17 @@ void Routine::promise_type::WaitAwaiter::await_suspend(Handle h) noexcept {
   }
 }
 
-std::coroutine_handle<> Routine::promise_type::NestedAwaiter::await_suspend(Handle h) noexcept {
+routine_detail::Transfer Routine::promise_type::NestedAwaiter::await_suspend(Handle h) noexcept {
   Handle c = child.Release();
   child = Routine(c);  // keep owning the child frame until the caller resumes
   c.promise().task = promise->task;
   c.promise().continuation = h;
   if (promise->task != nullptr) promise->task->resumePoint = c;
+#if HOST_ROUTINE_SYMMETRIC_TRANSFER
   return c;
+#else
+  TransferTo(promise->task, c);
+#endif
 }
 
 RoutineScheduler::RoutineScheduler() = default;
@@ -94,6 +120,9 @@ void RoutineScheduler::Resume(Task& t) {
   t.condition = nullptr;
   t.executing = true;
   t.resumePoint.resume();
+#if !HOST_ROUTINE_SYMMETRIC_TRANSFER
+  while (std::coroutine_handle<> next = std::exchange(t.next, {})) next.resume();
+#endif
   t.executing = false;
   if (t.status->state == RoutineState::Cancelled) {
     Finish(t, RoutineState::Cancelled);
@@ -129,7 +158,8 @@ void RoutineScheduler::StopAll(const Object* owner) {
   // Index loop: destroying a frame may start or stop routines.
   for (std::size_t i = 0; i < tasks_.size(); ++i) {
     Task& t = *tasks_[i];
-    if (t.owner == owner && t.root && (t.status->state == RoutineState::Running || t.status->state == RoutineState::Paused)) {
+    if (t.owner == owner && t.root &&
+        (t.status->state == RoutineState::Running || t.status->state == RoutineState::Paused)) {
       Finish(t, RoutineState::Cancelled);
     }
   }

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include "host/core/threads.h"
+
 namespace host {
 
 AnalyticsOutbox::AnalyticsOutbox(std::filesystem::path path, std::size_t maxBytes, std::size_t maxQueuedLines)
@@ -17,6 +19,7 @@ AnalyticsOutbox::~AnalyticsOutbox() { Stop(); }
 void AnalyticsOutbox::Start() {
   std::lock_guard lock(mutex_);
   if (thread_.joinable() || stopping_ || stopped_) return;
+  if constexpr (!kThreadsAvailable) return;  // Enqueue writes inline
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -30,6 +33,16 @@ bool AnalyticsOutbox::Enqueue(std::string line) {
     }
     queue_.push_back(std::move(line));
     ++enqueued_;
+  }
+  if constexpr (!kThreadsAvailable) {
+    // No writer thread: the line goes to the file now, on the caller's thread.
+    std::deque<std::string> batch;
+    {
+      std::lock_guard lock(mutex_);
+      batch.swap(queue_);
+    }
+    WriteBatch(batch);
+    return true;
   }
   wake_.notify_one();
   return true;

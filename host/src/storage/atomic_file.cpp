@@ -125,6 +125,12 @@ AtomicWriteSteps LastAtomicWriteStepsForTests() {
   return g_lastSteps;
 }
 
+namespace {
+std::atomic<DurableWriteObserver> gDurableWriteObserver{nullptr};
+}  // namespace
+
+void SetDurableWriteObserver(DurableWriteObserver observer) { gDurableWriteObserver.store(observer); }
+
 Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
   const AtomicWriteFault fault = CurrentFault();
   StepRecord record(fault);
@@ -159,6 +165,7 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes
   // The new contents are in place from here on; a failed folder sync means they may not survive
   // a power cut, which the caller should still hear about.
   const int err = record.Begin(AtomicWriteStep::SyncFolder) ? EIO : SyncFolder(FolderOf(path));
+  if (const DurableWriteObserver observer = gDurableWriteObserver.load(); observer != nullptr) observer();
   if (err != 0) {
     return Error{"storage.sync_failed",
                  fmt::format("wrote {} but could not sync its folder: {}", path.string(), ErrnoText(err))};

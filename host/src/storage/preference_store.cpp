@@ -1,6 +1,5 @@
 #include "host/storage/preference_store.h"
 
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -10,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "host/core/bit_cast.h"
 #include "host/core/log.h"
 #include "host/core/utf8.h"
 #include "host/storage/atomic_file.h"
@@ -27,7 +27,7 @@ constexpr int kFormatVersion = 1;
 bool SameValue(const PreferenceStore::Value& a, const PreferenceStore::Value& b) {
   if (a.index() != b.index()) return false;
   if (const float* f = std::get_if<float>(&a)) {
-    return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return host::bit_cast<std::uint32_t>(*f) == host::bit_cast<std::uint32_t>(std::get<float>(b));
   }
   return a == b;
 }

@@ -25,6 +25,19 @@
 
 #include "host/core/object.h"
 
+// How an awaiter hands the thread to the next coroutine (a nested routine starting, or the caller
+// of a finished one). With symmetric transfer await_suspend returns that coroutine's handle; clang 14
+// lowers that to a guaranteed tail call, which WebAssembly without its tail-call feature cannot
+// make. There the awaiter leaves the handle in its task and the scheduler resumes it once the
+// current resume returns (a trampoline): the same steps in the same order, on a flat stack.
+#ifndef HOST_ROUTINE_SYMMETRIC_TRANSFER
+#ifdef __EMSCRIPTEN__
+#define HOST_ROUTINE_SYMMETRIC_TRANSFER 0
+#else
+#define HOST_ROUTINE_SYMMETRIC_TRANSFER 1
+#endif
+#endif
+
 namespace host {
 
 enum class RoutineState { Running, Paused, Finished, Cancelled };
@@ -69,6 +82,11 @@ WaitWhile(F) -> WaitWhile<F>;
 namespace routine_detail {
 struct Task;
 enum class WaitKind { None, Frame, Seconds, RealSeconds, Condition };
+#if HOST_ROUTINE_SYMMETRIC_TRANSFER
+using Transfer = std::coroutine_handle<>;
+#else
+using Transfer = void;
+#endif
 }  // namespace routine_detail
 
 class [[nodiscard]] Routine {
@@ -109,7 +127,7 @@ struct Routine::promise_type {
   std::suspend_always initial_suspend() noexcept { return {}; }
   struct FinalAwaiter {
     bool await_ready() noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    routine_detail::Transfer await_suspend(Handle h) noexcept;
     void await_resume() noexcept {}
   };
   FinalAwaiter final_suspend() noexcept { return {}; }
@@ -147,7 +165,7 @@ struct Routine::promise_type {
     promise_type* promise;
     Routine child;
     bool await_ready() noexcept { return !child.valid(); }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    routine_detail::Transfer await_suspend(Handle h) noexcept;
     void await_resume() noexcept {}
   };
   NestedAwaiter await_transform(Routine&& child) { return {this, std::move(child)}; }
@@ -224,6 +242,9 @@ struct Task {
   std::function<bool()> condition;
   std::uint64_t waitFrame = 0;
   bool executing = false;
+#if !HOST_ROUTINE_SYMMETRIC_TRANSFER
+  std::coroutine_handle<> next;  // resumed by the scheduler once the current resume returns
+#endif
 };
 }  // namespace routine_detail
 

@@ -21,6 +21,11 @@ namespace host {
 // folders.
 Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
+// Called on the writing thread after every WriteFileAtomic that put its new contents in place. The
+// browser build persists its in-memory file system from here (host/backends/web); by default none.
+using DurableWriteObserver = void (*)();
+void SetDurableWriteObserver(DurableWriteObserver observer);
+
 // The whole file as bytes. "storage.not_found" when it does not exist, "storage.read_failed" when
 // it exists but cannot be read (permissions, not a regular file, I/O error), "storage.too_large"
 // when it holds more than `maxBytes`.

@@ -24,7 +24,7 @@ struct SdlWindowOptions {
   bool offscreen = false;  // SDL's offscreen driver: no display needed
 };
 
-class SdlPlatform final : public Platform {
+class SdlPlatform : public Platform {  // the browser build's WebPlatform derives from it
  public:
   explicit SdlPlatform(SdlWindowOptions options = {});
   ~SdlPlatform() override;
